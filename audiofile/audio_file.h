@@ -85,6 +85,9 @@ struct TTagFull {
 // Stream values of the loaded file.
 struct TMpegTotal {
   uint32_t BitRate = 0;  // kbit/s; bits per sample for FLAC and Monkey's Audio
+  // Bits per sample of formats that store samples at a fixed depth (lossless
+  // and PCM); 0 for formats that have none.
+  uint32_t BitsPerSample = 0;
   std::string ChannelMode;
   std::string Encoder;
   bool Valid = false;  // the stream values could be read; the tracklist takes only such files

@@ -89,6 +89,8 @@ void AppendTags(std::string& out, const TTagFull& t) {
 void AppendStream(std::string& out, const TMpegTotal& s) {
   TMembers m(out);
   m.Add("BitRate", s.BitRate);
+  // Only formats with a sample depth carry this member.
+  if (s.BitsPerSample != 0) m.Add("BitsPerSample", s.BitsPerSample);
   m.Add("ChannelMode", s.ChannelMode);
   m.Add("Encoder", s.Encoder);
   m.Add("Valid", s.Valid);

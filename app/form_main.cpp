@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QDesktopServices>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QFileDialog>
 #include <QLabel>
 #include <QMenuBar>
@@ -24,6 +25,7 @@
 #include "app/tracklist_model.h"
 #include "app/viewer_panel.h"
 #include "app/vt_header.h"
+#include "toolkit/folder_walk.h"
 #include "toolkit/product.h"
 #include "toolkit/program_info.h"
 
@@ -41,6 +43,16 @@ constexpr int kViewerHeight = 107;
 constexpr int kProgressThreshold = 200;
 // The progress dialog repaints (and lets the window paint) this often.
 constexpr qint64 kProgressIntervalMs = 100;
+
+// The music file candidates under paths the user named: files as they
+// are, folders walked (see toolkit/folder_walk.h). Names go to the file
+// system in its own encoding.
+std::vector<std::string> WalkedFiles(const QStringList& paths) {
+  std::vector<std::string> named;
+  named.reserve(static_cast<size_t>(paths.size()));
+  for (const QString& path : paths) named.push_back(QFile::encodeName(path).toStdString());
+  return ListWalkedFiles(named);
+}
 
 // A progress callback with a dialog ("done of total", Cancel), or none for
 // short runs. The dialog lets pending events run only every so often, so
@@ -240,11 +252,11 @@ void TFormMain::LoadFiles(const std::vector<std::string>& files) {
 }
 
 void TFormMain::AddPaths(const QStringList& paths) {
-  LoadFiles(ExpandPaths(paths));
+  LoadFiles(WalkedFiles(paths));
   UpdateStatus();
 }
 
-void TFormMain::AddDropped(const QStringList& paths) { LoadFiles(ExpandPaths(paths)); }
+void TFormMain::AddDropped(const QStringList& paths) { LoadFiles(WalkedFiles(paths)); }
 
 void TFormMain::AddFilesDialog() {
   QStringList files = QFileDialog::getOpenFileNames(this, QStringLiteral("Add music files"), FLastFolder,

@@ -5,7 +5,6 @@
 #include <QIcon>
 #include <algorithm>
 #include <exception>
-#include <filesystem>
 #include <numeric>
 #include <utility>
 
@@ -210,12 +209,6 @@ void TTracklistModel::AppendRows(std::vector<TMyNodeData> rows) {
   endInsertRows();
 }
 
-bool TTracklistModel::AddFile(const std::string& path) {
-  int before = rowCount();
-  AddFiles({path});
-  return rowCount() > before;
-}
-
 int TTracklistModel::AddFiles(const std::vector<std::string>& paths, const TProgressFn& progress) {
   std::vector<TMyNodeData> pending;
   int total = static_cast<int>(paths.size());
@@ -284,14 +277,6 @@ void TTracklistModel::ClearList() {
   endResetModel();
 }
 
-int TTracklistModel::CompareNodes(const TMyNodeData& a, const TMyNodeData& b, int column) const {
-  if (column == colTrack && a.TrackNumber != 0 && b.TrackNumber != 0)
-    return Sign(int64_t{a.TrackNumber} - b.TrackNumber);
-  const std::string* textA = TextKey(a, column);
-  if (textA != nullptr) return TextCollator().compare(Q(*textA), Q(*TextKey(b, column)));
-  return Sign(NumberKey(a, column) - NumberKey(b, column));
-}
-
 void TTracklistModel::HeaderClick(int column) {
   if (column < 0 || column >= kColumnCount) return;
   if (column == FSortColumn)
@@ -352,27 +337,4 @@ void TTracklistModel::SortRows(int column, Qt::SortOrder order) {
     after.push_back(this->index(newRowOf[static_cast<size_t>(index.row())], index.column()));
   changePersistentIndexList(before, after);
   emit layoutChanged({}, QAbstractItemModel::VerticalSortHint);
-}
-
-std::vector<std::string> ExpandPaths(const QStringList& paths) {
-  namespace fs = std::filesystem;
-  std::vector<std::string> files;
-  for (const QString& item : paths) {
-    fs::path path(item.toStdString());
-    std::error_code ec;
-    if (!fs::is_directory(path, ec)) {
-      files.push_back(path.string());
-      continue;
-    }
-    std::vector<fs::path> found;
-    for (fs::recursive_directory_iterator it(path, fs::directory_options::skip_permission_denied, ec), end;
-         !ec && it != end; it.increment(ec)) {
-      if (it->is_regular_file(ec)) found.push_back(it->path());
-    }
-    // Path comparison goes element by element: a folder's files in name
-    // order, each subfolder's files where the subfolder's name falls.
-    std::sort(found.begin(), found.end());
-    for (const fs::path& file : found) files.push_back(file.string());
-  }
-  return files;
 }

@@ -7,7 +7,6 @@
 // one TAudioFile, on the calling (user-interface) thread.
 
 #include <QAbstractTableModel>
-#include <QStringList>
 #include <functional>
 #include <memory>
 #include <string>
@@ -71,11 +70,10 @@ class TTracklistModel : public QAbstractTableModel {
 
   const TMyNodeData& Row(int row) const { return *FRows[static_cast<size_t>(row)]; }
 
-  // Loads one file and appends a row when its stream values could be read.
-  // Unknown, missing and unreadable files are skipped silently.
-  bool AddFile(const std::string& path);
-  // AddFile for every path, in order, inserting the new rows in batches.
-  // Gives the number of paths handled (fewer than given when cancelled).
+  // Loads every path, in order, and appends a row for each file whose
+  // stream values could be read; unknown, missing and unreadable files are
+  // skipped silently. New rows are inserted in batches. Gives the number of
+  // paths handled (fewer than given when cancelled).
   int AddFiles(const std::vector<std::string>& paths, const TProgressFn& progress = nullptr);
   // Appends ready rows in one insertion (AddFiles does it batch by batch).
   void AppendRows(std::vector<TMyNodeData> rows);
@@ -93,8 +91,6 @@ class TTracklistModel : public QAbstractTableModel {
   void SortRows(int column, Qt::SortOrder order);
   int SortColumn() const { return FSortColumn; }
   Qt::SortOrder SortOrder() const { return FSortOrder; }
-  // Negative when a comes before b in ascending order by the column.
-  int CompareNodes(const TMyNodeData& a, const TMyNodeData& b, int column) const;
 
   // Cell texts and hints, as the view shows them.
   QString CellText(const TMyNodeData& row, int column) const;
@@ -128,7 +124,3 @@ class TTracklistModel : public QAbstractTableModel {
 
 // "Total: N Selected: M".
 QString StatusText(int total, int selected);
-
-// Every music file candidate under the given paths: files as they are,
-// folders expanded recursively into their files, in name order.
-std::vector<std::string> ExpandPaths(const QStringList& paths);

@@ -172,12 +172,6 @@ bool IsRegularFile(const std::string& path) {
   return !path.empty() && ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
-int64_t FileSizeOf(const std::string& path) {
-  struct stat st {};
-  if (path.empty() || ::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return -1;
-  return static_cast<int64_t>(st.st_size);
-}
-
 bool WriteFileReplacing(const std::string& path, const std::string& bytes) {
   TReplacingFile out(path);
   return out.IsOpen() && out.Write(bytes) && out.Commit();

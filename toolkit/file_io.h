@@ -81,9 +81,6 @@ class TFile {
 // True when path names an existing regular file.
 bool IsRegularFile(const std::string& path);
 
-// Size of a regular file in bytes, or -1.
-int64_t FileSizeOf(const std::string& path);
-
 // Replaces the file at path with bytes, through a temporary file beside it
 // that is renamed over the target. False (and the target untouched, no
 // temporary file left) on any failure.

@@ -7,7 +7,6 @@
 #include <limits>
 #include <locale.h>
 
-#include "toolkit/program_info.h"
 #include "toolkit/text_codec.h"
 
 std::string TStrTools::FormatThousands(int32_t value, const std::string& separator) const {
@@ -49,8 +48,6 @@ std::string TFileTools::CleanFileName(std::string_view text) const {
     if (kRemoved.find(c) == std::string_view::npos) out.push_back(c);
   return out;
 }
-
-std::string TFileTools::GetAppFolder() const { return ProgramFolder(); }
 
 namespace {
 

@@ -23,8 +23,6 @@ class TFileTools {
  public:
   // Removes < > " ? ; : * | / from a name; the backslash and blanks stay.
   std::string CleanFileName(std::string_view text) const;
-  // The folder of the running program, ending with "/".
-  std::string GetAppFolder() const;
 };
 
 class TCase {

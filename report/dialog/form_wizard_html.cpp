@@ -66,14 +66,6 @@ std::string FolderOf(const std::string& path) {
   return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
 }
 
-// A year or album holding "/" would otherwise put the proposed report into
-// another folder (or one that does not exist).
-std::string WithoutSeparators(std::string name) {
-  for (char& c : name)
-    if (c == '/') c = '-';
-  return name;
-}
-
 QPushButton* MakeButton(const QString& caption, const char* object_name, QWidget* parent) {
   auto* button = new QPushButton(caption, parent);
   button->setObjectName(QLatin1String(object_name));
@@ -232,16 +224,17 @@ void TFormWizardHTML::PrepareWizard() {
   FillCharsetList();
   FLoading = false;
 
-  TAudioFile& audio = FEngine->FAudioFile;
-  const std::string first = audio.FileList.empty() ? std::string() : audio.FileList.front();
-  const std::string name = audio.GetReportName(first);
-  HFileName->setText(FromUtf8(FolderOf(first) + WithoutSeparators(name) + ".htm"));
-  HTitle->setText(FromUtf8(name));
-  FEngine->FImageName = audio.FileTools().CleanFileName(name + ".jpg");
+  // The report is proposed beside the first file.
+  const std::vector<std::string>& files = FEngine->FAudioFile.FileList;
+  const TReportRequest request = FEngine->DefaultRequest(files.empty() ? std::string() : FolderOf(files.front()));
+  HFileName->setText(FromUtf8(request.OutputFileName));
+  HTitle->setText(FromUtf8(request.Title));
+  FEngine->FImageName = request.ImageName;
 
   FillTemplateList();
   if (ComboTemplates->count() > 0) ComboTemplates->setCurrentIndex(0);
-  if (HCharset->text().isEmpty()) HDefaultChange(HDefault->currentIndex());
+  // A charset line handed in (the one left at the last report) stays.
+  if (HCharset->text().isEmpty()) SetCharsetLine(FromUtf8(request.CharsetLine));
 }
 
 void TFormWizardHTML::FillCharsetList() {

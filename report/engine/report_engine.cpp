@@ -12,6 +12,7 @@
 #include "toolkit/file_io.h"
 #include "toolkit/product.h"
 #include "toolkit/program_info.h"
+#include "toolkit/str_tools.h"
 #include "toolkit/text_codec.h"
 
 namespace {
@@ -104,6 +105,11 @@ bool CopyFileReplacing(const std::string& from, const std::string& to) {
 
 std::string CharsetMetaLine(const std::string& charset_name) {
   return "<meta http-equiv=\"Content-Type\" content=\"text/html; charset=" + charset_name + "\">";
+}
+
+std::string ReportFileBaseName(const std::string& title) {
+  std::string name = TFileTools().CleanFileName(title);
+  return name.empty() ? "Untitled" : name;
 }
 
 TReportEngine::TReportEngine()
@@ -395,6 +401,23 @@ std::string TReportEngine::ProposeReportName() {
   LoadWithFallback(FAudioFile.FileList.front());
   if (!FAudioFile.HasPreferredTag()) return "Untitled";
   return TrimControls(FAudioFile.Tags.Year + " " + FAudioFile.Tags.Album);
+}
+
+TReportRequest TReportEngine::DefaultRequest(const std::string& folder) {
+  TReportRequest request;
+  request.Title = ProposeReportName();
+  const std::string base = ReportFileBaseName(request.Title);
+  request.OutputFileName = folder + base + ".htm";
+  request.ImageName = base + ".jpg";
+  request.CharsetLine = CharsetMetaLine("iso-8859-1");
+  return request;
+}
+
+void TReportEngine::SetRequest(const TReportRequest& request) {
+  FTitle = request.Title;
+  FOutputFileName = request.OutputFileName;
+  FImageName = request.ImageName;
+  FCharsetLine = request.CharsetLine;
 }
 
 void TReportEngine::ProcessEvents() {

@@ -17,10 +17,9 @@
 //   TReportEngine engine;
 //   engine.FAudioFile.FileList = paths;                 // the report's files, in order
 //   engine.FTemplateName = "album.htm";                 // empty: no template found
-//   engine.FTitle = engine.ProposeReportName();         // or what the user typed
-//   engine.FCharsetLine = CharsetMetaLine("iso-8859-1");
-//   engine.FImageName = ...;                            // optional, see below
-//   engine.FOutputFileName = "/home/me/2003 Album.htm"; // export only
+//   TReportRequest request = engine.DefaultRequest(folder);
+//   request.Title = ...;                                // whatever the user changed
+//   engine.SetRequest(request);
 //   engine.OnStepProgress = ...;                        // all callbacks optional
 //   if (engine.BuildReport(TReportMode::Export) == TReportResult::Done)
 //     use(engine.FWrittenPath);
@@ -68,6 +67,20 @@ enum class TReportResult {
 // The charset line a charset name stands for:
 // <meta http-equiv="Content-Type" content="text/html; charset=NAME">
 std::string CharsetMetaLine(const std::string& charset_name);
+
+// The fields of a generation that the user may change. DefaultRequest
+// proposes them for a file list, the same for every front end.
+struct TReportRequest {
+  std::string Title;           // {page_title}
+  std::string OutputFileName;  // export target
+  std::string ImageName;       // the cover picture's name beside the report
+  std::string CharsetLine;     // replaces <!-- {charset} -->
+};
+
+// The name (no folder, no extension) proposed for the report file and its
+// picture from a proposed title: the title without the characters a file
+// name should not hold, or "Untitled" when nothing is left of it.
+std::string ReportFileBaseName(const std::string& title);
 
 class TReportEngine {
  public:
@@ -146,7 +159,17 @@ class TReportEngine {
 
   // "Year Album" of the first file when it has the preferred tag (possibly
   // empty), else "Untitled": the name proposed for the report and its picture.
+  // The file is loaded with fallback, so an MP3 with only an ID3v1 tag
+  // proposes the year and album of that tag.
   std::string ProposeReportName();
+  // The request proposed for FileList: the title from ProposeReportName;
+  // the report file ReportFileBaseName(title) + ".htm" in folder (which
+  // ends with "/", or is empty for a bare name); the picture
+  // ReportFileBaseName(title) + ".jpg"; the meta line of iso-8859-1.
+  TReportRequest DefaultRequest(const std::string& folder);
+  // Takes the request's fields into FTitle, FOutputFileName, FImageName and
+  // FCharsetLine.
+  void SetRequest(const TReportRequest& request);
 
   bool IsBusy() const { return FBusy; }
   // Asks a running generation to stop; it then gives Cancelled.

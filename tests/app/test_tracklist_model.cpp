@@ -1,4 +1,6 @@
 #include <QAbstractItemModelTester>
+#include <QCollator>
+#include <algorithm>
 #include <QColor>
 #include <filesystem>
 #include <gtest/gtest.h>
@@ -57,8 +59,8 @@ TEST_F(ModelFixture, AddsReadableFilesAndSkipsTheRestSilently) {
   EXPECT_EQ(model.Row(0).FullPath, paths[0]);
   EXPECT_EQ(model.Row(1).FullPath, paths[0]);
   EXPECT_EQ(model.Row(2).FileName, "tagged.wma");
-  EXPECT_TRUE(model.AddFile(test::Fixture("foundation/plain.mp3")));
-  EXPECT_FALSE(model.AddFile(dir.File("missing.ogg")));
+  EXPECT_EQ(model.AddFiles({test::Fixture("foundation/plain.mp3"), dir.File("missing.ogg")}), 2);
+  EXPECT_EQ(model.rowCount(), 4);
 }
 
 TEST_F(ModelFixture, CancelStopsAfterTheCurrentFileAndKeepsTheRowsAdded) {
@@ -76,7 +78,8 @@ TEST_F(ModelFixture, CancelStopsAfterTheCurrentFileAndKeepsTheRowsAdded) {
 }
 
 TEST_F(ModelFixture, RowCopiesTheLoadedValues) {
-  ASSERT_TRUE(model.AddFile(test::Fixture("wma/tagged.wma")));
+  model.AddFiles({test::Fixture("wma/tagged.wma")});
+  ASSERT_EQ(model.rowCount(), 1);
   const TMyNodeData& row = model.Row(0);
   EXPECT_EQ(row.Title, "Morning Tone");
   EXPECT_EQ(row.Artist, "Test Artist");
@@ -108,7 +111,8 @@ TEST(RowIcon, ByTypeAndTags) {
 }
 
 TEST_F(ModelFixture, PreferenceSwitchRefillsId3Rows) {
-  ASSERT_TRUE(model.AddFile(test::Fixture("foundation/v1only.mp3")));
+  model.AddFiles({test::Fixture("foundation/v1only.mp3")});
+  ASSERT_EQ(model.rowCount(), 1);
   EXPECT_FALSE(model.Row(0).HasTag);
   EXPECT_EQ(model.Row(0).ImageIndex, riId3V1);
   EXPECT_EQ(model.Row(0).TagVersion, "");
@@ -125,8 +129,8 @@ TEST_F(ModelFixture, RefreshKeepsTheRowOfAFileThatMovedAway) {
   test::TempDir dir;
   std::string path = dir.File("moving.ogg");
   fs::copy_file(test::Fixture("ogg/tagged_stereo.ogg"), path);
-  ASSERT_TRUE(model.AddFile(test::Fixture("wma/tagged.wma")));
-  ASSERT_TRUE(model.AddFile(path));
+  model.AddFiles({test::Fixture("wma/tagged.wma"), path});
+  ASSERT_EQ(model.rowCount(), 2);
   fs::rename(path, dir.File("moved.ogg"));
   model.RefreshAll();
   ASSERT_EQ(model.rowCount(), 2);
@@ -174,10 +178,13 @@ TEST_F(ModelFixture, TitleSortFollowsTheCollationAndASecondClickReversesItStably
     rows.back().Album = std::to_string(i);
   }
   model.AppendRows(rows);
-  // The sort (collation keys made once) agrees with the pairwise comparison.
+  // The sort (collation keys made once) agrees with a locale compare of
+  // each neighbouring pair, case-sensitive.
+  QCollator collator{QLocale()};
+  collator.setCaseSensitivity(Qt::CaseSensitive);
   auto check = [&](bool descending) {
     for (int r = 0; r + 1 < model.rowCount(); ++r) {
-      int c = model.CompareNodes(model.Row(r), model.Row(r + 1), colTitle);
+      int c = collator.compare(Cell(r, colTitle), Cell(r + 1, colTitle));
       if (descending) c = -c;
       EXPECT_LE(c, 0) << "row " << r;
       if (c == 0) {
@@ -188,8 +195,13 @@ TEST_F(ModelFixture, TitleSortFollowsTheCollationAndASecondClickReversesItStably
   model.HeaderClick(colTitle);
   EXPECT_EQ(model.SortOrder(), Qt::AscendingOrder);
   check(false);
-  // Letter case decides between equal words: the order is case-sensitive.
-  EXPECT_NE(model.CompareNodes(Node("Alpha"), Node("alpha"), colTitle), 0);
+  // Letter case decides between equal words: "Alpha" and "alpha" are not
+  // ties kept in their first order (which would interleave them), so each
+  // spelling forms one run.
+  std::vector<std::string> sorted = Column(colTitle);
+  auto first_upper = std::find(sorted.begin(), sorted.end(), "Alpha");
+  auto last_upper = std::find(sorted.rbegin(), sorted.rend(), "Alpha").base();
+  EXPECT_EQ(std::count(first_upper, last_upper, "Alpha"), 2) << "spellings interleave";
   model.HeaderClick(colTitle);
   EXPECT_EQ(model.SortOrder(), Qt::DescendingOrder);
   check(true);
@@ -261,7 +273,8 @@ TEST_F(ModelFixture, LyricsHintReadsTheFileAtThatMoment) {
   test::TempDir dir;
   std::string path = dir.File("song.ogg");
   fs::copy_file(test::Fixture("ogg/tagged_stereo.ogg"), path);
-  ASSERT_TRUE(model.AddFile(path));
+  model.AddFiles({path});
+  ASSERT_EQ(model.rowCount(), 1);
   TAudioFile reference;
   reference.FileName = path;
   reference.LoadFile();
@@ -273,18 +286,5 @@ TEST_F(ModelFixture, LyricsHintReadsTheFileAtThatMoment) {
 }
 
 TEST(Tracklist, StatusText) { EXPECT_EQ(StatusText(12, 3), "Total: 12 Selected: 3"); }
-
-TEST(Tracklist, ExpandPathsWalksFoldersInNameOrder) {
-  test::TempDir dir;
-  fs::create_directories(dir.Path() / "b-sub");
-  dir.Write("c.mp3", "x");
-  dir.Write("a.mp3", "x");
-  dir.Write("b-sub/z.ogg", "x");
-  dir.Write("b-sub/y.ogg", "x");
-  std::vector<std::string> files =
-      ExpandPaths({QString::fromStdString(dir.File("single.flac")), QString::fromStdString(dir.Path().string())});
-  EXPECT_EQ(files, (std::vector<std::string>{dir.File("single.flac"), dir.File("a.mp3"), dir.File("b-sub/y.ogg"),
-                                             dir.File("b-sub/z.ogg"), dir.File("c.mp3")}));
-}
 
 }  // namespace

@@ -31,6 +31,13 @@ std::string TaggedTrack(const TempDir& dir, const std::string& name,
   return dir.Write(name, Id3v24Tag(frames) + ReadAll(Fixture("foundation/plain.mp3")));
 }
 
+std::string Id3v1Track(const TempDir& dir, const std::string& name, const std::string& year, const std::string& album) {
+  auto field = [](const std::string& text, size_t size) { return text + std::string(size - text.size(), '\0'); };
+  std::string tag = "TAG" + field("Song", 30) + field("Band", 30) + field(album, 30) + field(year, 4) + field("", 30);
+  tag.push_back('\x0c');
+  return dir.Write(name, ReadAll(Fixture("foundation/plain.mp3")) + tag);
+}
+
 void PointEngineAt(TReportEngine& engine, const TempDir& dir) {
   std::filesystem::create_directories(dir.Path() / "Templates");
   engine.FTemplatesFolder = dir.File("Templates/");

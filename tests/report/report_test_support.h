@@ -20,6 +20,10 @@ std::string Id3v24Tag(const std::vector<std::pair<std::string, std::string>>& fr
 std::string TaggedTrack(const TempDir& dir, const std::string& name,
                         const std::vector<std::pair<std::string, std::string>>& frames);
 
+// The same MP3 with only an ID3v1 tag after it: title "Song", artist
+// "Band", the given year (at most 4 bytes) and album (at most 30).
+std::string Id3v1Track(const TempDir& dir, const std::string& name, const std::string& year, const std::string& album);
+
 // An engine whose templates and temp folders lie in dir (Templates/,
 // temp/), writing UTF-8 pages unless the charset line is changed.
 void PointEngineAt(TReportEngine& engine, const TempDir& dir);

@@ -6,9 +6,11 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <algorithm>
 #include <filesystem>
 
 #include "report/report_test_support.h"
+#include "toolkit/product.h"
 
 namespace {
 
@@ -108,6 +110,11 @@ TEST_F(ReportCommand, WrongUseAndFailuresGiveOneLineAndNoReport) {
   };
   const std::vector<ErrorCase> cases = {
       {"unknown option", "--colour red " + Quote(first), 2, "velloran-report: unknown option --colour"},
+      {"unknown short option in JSON mode", "--json -x " + Quote(first), 2, "velloran-report: unknown option -x"},
+      {"report option with --json", "--json --title t " + Quote(first), 2,
+       "velloran-report: option --title does not go with --json"},
+      {"JSON option without --json", "--id3v1 " + Quote(first), 2, "velloran-report: option --id3v1 needs --json"},
+      {"no path in JSON mode", "--json", 2, "velloran-report: no music file or folder given"},
       {"value missing", Quote(first) + " --title", 2, "velloran-report: option --title needs a value"},
       {"both targets", "--preview -o x " + Quote(first), 2, "velloran-report: -o and --preview exclude each other"},
       {"two charsets", "--charset utf-8 --charset-line x " + Quote(first), 2, "velloran-report: option --charset-line"},
@@ -129,11 +136,38 @@ TEST_F(ReportCommand, WrongUseAndFailuresGiveOneLineAndNoReport) {
 }
 
 TEST_F(ReportCommand, HelpNamesEveryOptionWithExamples) {
-  TRun run = RunReport(dir.File("work"), "--help");
+  for (const char* help : {"--help", "-h", "--json --help"}) {
+    TRun run = RunReport(dir.File("work"), help);
+    EXPECT_EQ(run.exit_code, 0) << help;
+    EXPECT_EQ(run.err, "") << help;
+    for (const char* option : {"--template", "--title", "--charset", "--charset-line", "-o", "--preview", "--json",
+                               "--id3v1", "--help", "--version", "Examples:"})
+      EXPECT_NE(run.out.find(option), std::string::npos) << help << ": " << option;
+  }
+  TRun run = RunReport(dir.File("work"), "--version");
   EXPECT_EQ(run.exit_code, 0);
-  for (const char* option : {"--template", "--title", "--charset", "--charset-line", "-o", "--preview", "--json", "--help",
-                             "Examples:"})
-    EXPECT_NE(run.out.find(option), std::string::npos) << option;
+  EXPECT_EQ(run.out, std::string("velloran-report ") + kProductVersion + "\n");
+  EXPECT_TRUE(std::filesystem::is_empty(dir.File("work")));
+}
+
+// "--" ends the options: later names that look like options are paths, and
+// --json after it does not choose the JSON mode.
+TEST_F(ReportCommand, DoubleDashEndsTheOptionsInBothModes) {
+  std::filesystem::copy_file(first, dir.File("work/-x.mp3"));
+  TRun run = RunReport(dir.File("work"), "--json -- -x.mp3");
+  ASSERT_EQ(run.exit_code, 0) << run.err;
+  EXPECT_TRUE(run.out.starts_with("{\"FileName\":\"-x.mp3\"")) << run.out;
+  EXPECT_EQ(std::count(run.out.begin(), run.out.end(), '\n'), 1);
+
+  run = RunReport(dir.File("work"), "--template " + Quote(rows_template) + " -o out.htm -- -x.mp3");
+  ASSERT_EQ(run.exit_code, 0) << run.err;
+  EXPECT_EQ(run.out, dir.File("work/out.htm") + "\n");
+
+  // After "--", "--json" is a file name like any other (here a missing
+  // one): the report of the other file is written, no JSON line.
+  run = RunReport(dir.File("work"), "-- --json -x.mp3");
+  ASSERT_EQ(run.exit_code, 0) << run.err;
+  EXPECT_EQ(run.out, dir.File("work/2019 Glass Harbour.htm") + "\n");
 }
 
 }  // namespace

@@ -297,4 +297,42 @@ TEST_F(ReportEngine, ProposedNameIsYearAndAlbumOrUntitled) {
   EXPECT_EQ(engine.ProposeReportName(), "");
 }
 
+// Both front ends start from this request. The name of the report file and
+// of its picture is built one way from the proposed title, and a title that
+// leaves no file name proposes "Untitled" for both.
+TEST_F(ReportEngine, DefaultRequestProposesTitleFileAndPictureFromTheFirstFile) {
+  const std::string v1_only = test::Id3v1Track(dir, "v1.mp3", "1987", "Tape Album");
+  struct Case {
+    const char* label;
+    std::string first;
+    std::string title;
+    std::string base;
+  };
+  const std::vector<Case> cases = {
+      {"year and album", tracks[0], "2003 First Light", "2003 First Light"},
+      {"ID3v1 only", v1_only, "1987 Tape Album", "1987 Tape Album"},
+      {"no tag", test::Fixture("foundation/plain.mp3"), "Untitled", "Untitled"},
+      {"tag without year and album", test::TaggedTrack(dir, "t.mp3", {{"TIT2", "only a title"}}), "", "Untitled"},
+      {"separators and reserved characters",
+       test::TaggedTrack(dir, "s.mp3", {{"TDRC", "1999/2000"}, {"TALB", "Live: Who? / Why"}}),
+       "1999/2000 Live: Who? / Why", "19992000 Live Who  Why"},
+      {"nothing but reserved characters", test::TaggedTrack(dir, "r.mp3", {{"TALB", "???"}}), "???", "Untitled"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    engine.FAudioFile.FileList = {c.first, tracks[1]};
+    const TReportRequest request = engine.DefaultRequest("/out/");
+    EXPECT_EQ(request.Title, c.title);
+    EXPECT_EQ(request.OutputFileName, "/out/" + c.base + ".htm");
+    EXPECT_EQ(request.ImageName, c.base + ".jpg");
+    EXPECT_EQ(request.CharsetLine, CharsetMetaLine("iso-8859-1"));
+  }
+  // SetRequest hands every field to the generation.
+  engine.SetRequest({"T", "/o/r.htm", "r.jpg", "<meta charset=\"utf-8\">"});
+  EXPECT_EQ(engine.FTitle, "T");
+  EXPECT_EQ(engine.FOutputFileName, "/o/r.htm");
+  EXPECT_EQ(engine.FImageName, "r.jpg");
+  EXPECT_EQ(engine.FCharsetLine, "<meta charset=\"utf-8\">");
+}
+
 }  // namespace

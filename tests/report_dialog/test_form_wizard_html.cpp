@@ -135,9 +135,8 @@ TEST_F(FormWizardHtml, OpensWithCaptionSizeControlsAndAnEmptyView) {
 }
 
 // The title, file name and picture name come from the first file's year and
-// album; a "/" there would move the report into another folder, so the file
-// name gets "-" instead, while the picture name loses the characters a file
-// name should not hold.
+// album; file and picture share one name without the characters a file name
+// should not hold (a "/" would move the report into another folder).
 TEST_F(FormWizardHtml, FirstOpeningProposesNamesFromTheFirstFile) {
   struct Case {
     const char* label;
@@ -150,9 +149,9 @@ TEST_F(FormWizardHtml, FirstOpeningProposesNamesFromTheFirstFile) {
       {"year and album", {{"TDRC", "2003"}, {"TALB", "Harbour Songs"}}, "2003 Harbour Songs", "2003 Harbour Songs.htm",
        "2003 Harbour Songs.jpg"},
       {"no tag", {}, "Untitled", "Untitled.htm", "Untitled.jpg"},
-      {"tag without year and album", {{"TIT2", "Only a title"}}, "", ".htm", ".jpg"},
+      {"tag without year and album", {{"TIT2", "Only a title"}}, "", "Untitled.htm", "Untitled.jpg"},
       {"separators and odd characters", {{"TDRC", "1999/2000"}, {"TALB", "Live: Who? / Why"}},
-       "1999/2000 Live: Who? / Why", "1999-2000 Live: Who? - Why.htm", "19992000 Live Who  Why.jpg"},
+       "1999/2000 Live: Who? / Why", "19992000 Live Who  Why.htm", "19992000 Live Who  Why.jpg"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.label);
@@ -166,6 +165,12 @@ TEST_F(FormWizardHtml, FirstOpeningProposesNamesFromTheFirstFile) {
     EXPECT_EQ(dialog->CharsetLine().toStdString(), IsoMetaLine());
     EXPECT_EQ(Control<QComboBox>(*dialog, "HDefault")->currentIndex(), 0);
   }
+  // An MP3 whose only tag is ID3v1 proposes that tag's year and album, as
+  // the command line does.
+  auto dialog = Prepared({test::Id3v1Track(music_, "v1.mp3", "1987", "Tape Album")});
+  EXPECT_EQ(Control<QLineEdit>(*dialog, "HTitle")->text().toStdString(), "1987 Tape Album");
+  EXPECT_EQ(Control<QLineEdit>(*dialog, "HFileName")->text().toStdString(), (music_.Path() / "1987 Tape Album.htm").string());
+  EXPECT_EQ(dialog->Engine().FImageName, "1987 Tape Album.jpg");
 }
 
 TEST_F(FormWizardHtml, CharsetListWritesTheMetaLineOnlyWhenTheUserPicks) {

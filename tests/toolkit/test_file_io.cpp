@@ -19,8 +19,6 @@ TEST(File, OpensOnlyRegularFiles) {
   EXPECT_EQ(f.Size(), 5);
   EXPECT_TRUE(IsRegularFile(dir.File("a")));
   EXPECT_FALSE(IsRegularFile(dir.Path().string()));
-  EXPECT_EQ(FileSizeOf(dir.File("a")), 5);
-  EXPECT_EQ(FileSizeOf(dir.File("missing")), -1);
 }
 
 TEST(File, APipeIsRefusedWithoutWaitingForAWriter) {

@@ -1,0 +1,139 @@
+#include "cli/command_line.h"
+
+#include "report/engine/report_engine.h"
+
+namespace {
+
+constexpr char kHelp[] = R"(usage: velloran-report [OPTION]... [--] PATH...
+       velloran-report --json [--id3v1] [--] PATH...
+
+Writes an HTML report of the music files given as PATH: files, or folders
+that are walked recursively in name order. Files whose stream cannot be read
+are left out; a file named twice is reported once. The written page's path
+is printed.
+
+  --template NAME|PATH  the template: a name from the Templates folder beside
+                        the program (any letter case), or the path of an
+                        .htm file. Default: the first template listed there.
+  --title TEXT          the page title ({page_title}). Default: the year and
+                        album of the first file, or "Untitled".
+  --charset NAME        the charset the page declares and is written in,
+                        e.g. utf-8 or windows-1251. Default: iso-8859-1;
+                        characters it lacks become &#NNNN; references.
+  --charset-line LINE   the whole line that replaces <!-- {charset} -->, as
+                        it stands; the page is written in the charset it names.
+  -o, --output FILE     the report file; its extension becomes .htm, missing
+                        folders are made, and the cover picture goes beside
+                        it when the template shows one. Default: "YEAR
+                        ALBUM.htm" of the first file, or "Untitled.htm", in
+                        the current folder.
+  --preview             write the preview page into the program's temp folder
+                        instead of a report file.
+  --json                print one JSON line of tag and stream values per file
+                        instead of a report.
+  --id3v1               with --json: show the ID3v1 tag of MP3, AAC and FLAC
+                        files instead of ID3v2.
+  -h, --help            show this help.
+  --version             show the program's version.
+  --                    end of options: every later argument is a path.
+
+Examples:
+  velloran-report ~/Music/Album
+  velloran-report --template catalogue.htm --title "All my music" -o ~/catalogue.htm ~/Music
+  velloran-report --charset utf-8 --preview song1.mp3 song2.ogg
+  velloran-report --json -- -strange-name.mp3
+)";
+
+const std::string kSeeHelp = " (see --help)";
+
+// The options that take a value, and where each puts it.
+std::optional<std::string>* ValueSlot(const std::string& option, TCommandLine& command) {
+  if (option == "--template") return &command.TemplateName;
+  if (option == "--title") return &command.Title;
+  if (option == "--charset" || option == "--charset-line") return &command.CharsetLine;
+  if (option == "-o" || option == "--output") return &command.Output;
+  return nullptr;
+}
+
+// The options met so far that only one of the two modes knows.
+struct TModeOptions {
+  std::string ReportOnly;  // the first report option given
+  std::string JsonOnly;    // the first JSON option given
+  bool Json = false;
+  bool Help = false;
+  bool Version = false;
+};
+
+bool CheckCombination(const TModeOptions& seen, const TCommandLine& command, std::string& error) {
+  if (seen.Json && !seen.ReportOnly.empty()) {
+    error = "option " + seen.ReportOnly + " does not go with --json" + kSeeHelp;
+    return false;
+  }
+  if (!seen.Json && !seen.JsonOnly.empty()) {
+    error = "option " + seen.JsonOnly + " needs --json" + kSeeHelp;
+    return false;
+  }
+  if (command.Preview && command.Output.has_value()) {
+    error = "-o and --preview exclude each other";
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+const char* CommandLineHelp() { return kHelp; }
+
+bool ParseCommandLine(const std::vector<std::string>& arguments, TCommandLine& command, std::string& error) {
+  command = TCommandLine{};
+  TModeOptions seen;
+  bool options_ended = false;
+  for (size_t i = 0; i < arguments.size(); ++i) {
+    const std::string& arg = arguments[i];
+    if (options_ended || arg == "-" || arg.empty() || arg[0] != '-') {
+      command.Paths.push_back(arg);
+      continue;
+    }
+    if (arg == "--") {
+      options_ended = true;
+    } else if (std::optional<std::string>* slot = ValueSlot(arg, command)) {
+      if (i + 1 >= arguments.size()) {
+        error = "option " + arg + " needs a value" + kSeeHelp;
+        return false;
+      }
+      if (slot->has_value()) {
+        error = "option " + arg + " given twice, or together with the option it replaces";
+        return false;
+      }
+      const std::string& value = arguments[++i];
+      *slot = arg == "--charset" ? CharsetMetaLine(value) : value;
+      if (seen.ReportOnly.empty()) seen.ReportOnly = arg;
+    } else if (arg == "--preview") {
+      command.Preview = true;
+      if (seen.ReportOnly.empty()) seen.ReportOnly = arg;
+    } else if (arg == "--json") {
+      seen.Json = true;
+    } else if (arg == "--id3v1") {
+      command.Id3v1 = true;
+      seen.JsonOnly = arg;
+    } else if (arg == "-h" || arg == "--help") {
+      seen.Help = true;
+    } else if (arg == "--version") {
+      seen.Version = true;
+    } else {
+      error = "unknown option " + arg + kSeeHelp;
+      return false;
+    }
+  }
+  if (seen.Help || seen.Version) {
+    command.Mode = seen.Help ? TCliMode::Help : TCliMode::Version;
+    return true;
+  }
+  if (!CheckCombination(seen, command, error)) return false;
+  command.Mode = seen.Json ? TCliMode::Json : TCliMode::Report;
+  if (command.Paths.empty()) {
+    error = "no music file or folder given" + kSeeHelp;
+    return false;
+  }
+  return true;
+}

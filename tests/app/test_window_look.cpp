@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "app/form_main.h"
+#include "audiofile/audio_file.h"
 #include "app/node_data.h"
 #include "app/picture_view.h"
 #include "app/row_colors.h"
@@ -134,7 +135,8 @@ TEST(WindowLook, ContrastRatioOfKnownPairs) {
 }
 
 TEST(WindowLook, NumberColumnsAlignRightAndRowStatesAreNamedInTheHint) {
-  TTracklistModel model;
+  TAudioFile audio;
+  TTracklistModel model(audio);
   TMyNodeData good;
   good.FileName = "a.mp3";
   good.StreamValid = true;
@@ -156,7 +158,8 @@ TEST(WindowLook, NumberColumnsAlignRightAndRowStatesAreNamedInTheHint) {
 }
 
 TEST(WindowLook, DefaultWidthsShowHeadersAndTypicalValues) {
-  TTracklistModel model;
+  TAudioFile audio;
+  TTracklistModel model(audio);
   TTrackView view(&model);
   QFontMetrics head(view.header()->font());
   for (int column = 0; column < kColumnCount; ++column) {

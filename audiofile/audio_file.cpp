@@ -75,23 +75,30 @@ std::span<const TAudioFile::TTypeRow> TAudioFile::TypeRows() {
       {.Type = atMP3v2, .TypeV1 = atMP3v1, .Extensions = ".mp3 .mp2 .mp1", .DisplayName = "",
        .IconFamily = Id3, .PreferredTag = PreferredId3,
        .StreamLoader = &TAudioFile::LoadMpeg, .TagLoader = &TAudioFile::LoadPreferredID3},
-      {.Type = atOGG, .Extensions = ".ogg", .DisplayName = "OGG", .IconFamily = Ogg, .PreferredTag = OwnTag,
+      {.Type = atOGG, .Extensions = ".ogg", .DisplayName = "OGG",
+       .IconFamily = Ogg, .PreferredTag = OwnTag,
        .StreamLoader = &TAudioFile::LoadOgg, .OwnOpen = true},
-      {.Type = atWMA, .Extensions = ".wma", .DisplayName = "WMA", .IconFamily = Wma, .PreferredTag = OwnTag,
+      {.Type = atWMA, .Extensions = ".wma", .DisplayName = "WMA",
+       .IconFamily = Wma, .PreferredTag = OwnTag,
        .StreamLoader = &TAudioFile::LoadWma, .OwnOpen = true},
-      {.Type = atWMV, .Extensions = ".wmv", .DisplayName = "WMV", .IconFamily = Wma, .PreferredTag = None,
+      {.Type = atWMV, .Extensions = ".wmv", .DisplayName = "WMV",
+       .IconFamily = Wma, .PreferredTag = None,
        .StreamLoader = &TAudioFile::LoadWma, .OwnOpen = true},
-      {.Type = atASF, .Extensions = ".asf", .DisplayName = "ASF", .IconFamily = Wma, .PreferredTag = None,
+      {.Type = atASF, .Extensions = ".asf", .DisplayName = "ASF",
+       .IconFamily = Wma, .PreferredTag = None,
        .StreamLoader = &TAudioFile::LoadWma, .OwnOpen = true},
-      {.Type = atAPE, .Extensions = ".ape", .DisplayName = "APE", .IconFamily = Ape, .PreferredTag = OwnTag,
+      {.Type = atAPE, .Extensions = ".ape", .DisplayName = "APE",
+       .IconFamily = Ape, .PreferredTag = OwnTag,
        .StreamLoader = &TAudioFile::LoadMonkey, .TagLoader = &TAudioFile::LoadApeTag},
-      {.Type = atMPC, .Extensions = ".mpc", .DisplayName = "MPC", .IconFamily = Ape, .PreferredTag = None,
+      {.Type = atMPC, .Extensions = ".mpc", .DisplayName = "MPC",
+       .IconFamily = Ape, .PreferredTag = None,
        .StreamLoader = &TAudioFile::LoadMpc, .TagLoader = &TAudioFile::LoadApeTag},
-      {.Type = atAAC, .Extensions = ".aac", .DisplayName = "AAC", .IconFamily = Id3, .PreferredTag = PreferredId3,
+      {.Type = atAAC, .Extensions = ".aac", .DisplayName = "AAC",
+       .IconFamily = Id3, .PreferredTag = PreferredId3,
        .StreamLoader = &TAudioFile::LoadAac, .TagLoader = &TAudioFile::LoadPreferredID3},
-      {.Type = atFLAC, .Extensions = ".flac", .DisplayName = "FLAC", .IconFamily = Id3,
-       .PreferredTag = ShownOrPreferredId3, .StreamLoader = &TAudioFile::LoadFlac,
-       .TagLoader = &TAudioFile::LoadFlacTag, .TagAfterStream = true},
+      {.Type = atFLAC, .Extensions = ".flac", .DisplayName = "FLAC",
+       .IconFamily = Id3, .PreferredTag = ShownOrPreferredId3,
+       .StreamLoader = &TAudioFile::LoadFlac, .TagLoader = &TAudioFile::LoadFlacTag, .TagAfterStream = true},
   };
   return kRows;
 }
@@ -138,8 +145,8 @@ std::string FileTypeName(TAudioType type, std::string_view fileName) {
   if (!row->DisplayName.empty()) return std::string(row->DisplayName);
   std::string name;
   size_t dot = fileName.rfind('.');
-  if (dot != std::string_view::npos)
-    for (char c : fileName.substr(dot + 1)) name.push_back(c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c);
+  if (dot == std::string_view::npos) return name;
+  for (char c : fileName.substr(dot + 1)) name.push_back(c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c);
   return name;
 }
 

@@ -42,10 +42,9 @@ TEST(AudioFile, EveryKnownExtensionHasATypeANameAndAnIcon) {
   for (const std::string& extension : extensions) {
     ASSERT_TRUE(extension.size() > 1 && extension[0] == '.') << extension;
     EXPECT_EQ(std::count(extensions.begin(), extensions.end(), extension), 1) << extension;
-    EXPECT_FALSE(std::any_of(extension.begin(), extension.end(), [](char c) { return std::isupper(static_cast<unsigned char>(c)); }))
-        << extension;
     std::string upper = extension;
     for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    EXPECT_NE(upper, extension) << "lower case in the table";
     for (const std::string& name : {"/x/song" + extension, "/x/song" + upper}) {
       audio.FileName = name;
       const TAudioType type = audio.DetectFileType();

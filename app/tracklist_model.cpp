@@ -155,15 +155,7 @@ QString TTracklistModel::CellText(const TMyNodeData& row, int column) const {
     case colSamplerate: return QString::number(row.SampleRate);
     case colFileSize: return QString::number(row.FileSizeKB);
     case colTime: return Q(row.DurationText);
-    case colFileType: {
-      // MPEG files name their layer by the extension: MP3, MP2, MP1.
-      if (row.FileType == atMP3v1 || row.FileType == atMP3v2) {
-        QString name = Q(row.FileName);
-        int dot = name.lastIndexOf(u'.');
-        return dot < 0 ? QStringLiteral("MP3") : name.mid(dot + 1).toUpper();
-      }
-      return QString::fromLatin1(FileTypeName(row.FileType));
-    }
+    case colFileType: return Q(FileTypeName(row.FileType, row.FileName));
     case colLyrics:
     case colImage: return {};
     default: {

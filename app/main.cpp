@@ -13,6 +13,7 @@
 #include <cstring>
 
 #include "app/form_main.h"
+#include "app/icon_provider.h"
 #include "report/dialog/report_wizard.h"
 #include "report/engine/report_engine.h"
 #include "report/engine/templates.h"
@@ -60,6 +61,10 @@ int main(int argc, char* argv[]) {
 
   QApplication app(argc, argv);
   QApplication::setApplicationName(QString::fromLatin1(kProgramTitle));
+  // The installed desktop entry's name, so that a desktop matches the
+  // window to its menu entry and icon.
+  QGuiApplication::setDesktopFileName(QStringLiteral("org.velloran.Velloran"));
+  QApplication::setWindowIcon(TIconProvider::Icon(QStringLiteral("velloran")));
   SetProgramArguments(argc, argv);
   if (startup_check) SetProgramArguments({});
   SetMessageNotifier([](const std::string& message) {

@@ -32,6 +32,7 @@ install(TARGETS orva_tags
 install(FILES ${CMAKE_SOURCE_DIR}/tagbridge/orva_tags.h
         DESTINATION ${CMAKE_INSTALL_INCLUDEDIR} COMPONENT Development)
 file(RELATIVE_PATH VELLORAN_PREFIX_FROM_PCDIR "/prefix/${CMAKE_INSTALL_LIBDIR}/pkgconfig" "/prefix")
+string(REGEX REPLACE "/$" "" VELLORAN_PREFIX_FROM_PCDIR "${VELLORAN_PREFIX_FROM_PCDIR}")
 configure_file(${VELLORAN_DATA_SOURCE}/orva_tags.pc.in ${VELLORAN_DATA_BUILD}/orva_tags.pc @ONLY)
 install(FILES ${VELLORAN_DATA_BUILD}/orva_tags.pc
         DESTINATION ${CMAKE_INSTALL_LIBDIR}/pkgconfig COMPONENT Development)
@@ -93,12 +94,6 @@ set(CPACK_PACKAGE_NAME velloran)
 set(CPACK_PACKAGE_VENDOR "The Velloran developers")
 set(CPACK_PACKAGE_CONTACT "The Velloran developers <suggestions@velloran.example.org>")
 set(CPACK_PACKAGE_HOMEPAGE_URL "https://velloran.example.org/")
-set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "HTML reports of the tags of music files")
-set(CPACK_PACKAGE_DESCRIPTION
-    "Velloran reads the tags and stream properties of MP3, Musepack, Monkey's Audio, FLAC, AAC,\n\
-Ogg Vorbis and Windows Media files, shows them in a sortable list and writes an HTML report\n\
-of the rows you choose from a template. velloran-report writes the same reports from the\n\
-command line. The music files are only read, never changed.")
 set(CPACK_STRIP_FILES ON)
 set(CPACK_DEB_COMPONENT_INSTALL ON)
 set(CPACK_COMPONENTS_ALL Runtime Development)
@@ -108,19 +103,29 @@ set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_RUNTIME_PACKAGE_NAME velloran)
 set(CPACK_DEBIAN_RUNTIME_PACKAGE_SECTION sound)
-# The library's shlibs file and the ldconfig trigger that a package
-# shipping a public shared library needs.
+# The library's shlibs file, so packages built against it depend on this one.
 set(CPACK_DEBIAN_PACKAGE_GENERATE_SHLIBS ON)
 set(CPACK_DEBIAN_PACKAGE_GENERATE_SHLIBS_POLICY ">=")
 set(CPACK_DEBIAN_DEVELOPMENT_PACKAGE_NAME liborva-tags-dev)
 set(CPACK_DEBIAN_DEVELOPMENT_PACKAGE_SECTION libdevel)
 set(CPACK_DEBIAN_DEVELOPMENT_PACKAGE_DEPENDS "velloran (= ${PROJECT_VERSION}), libogg-dev, libvorbis-dev")
-set(CPACK_COMPONENT_RUNTIME_DESCRIPTION "${CPACK_PACKAGE_DESCRIPTION_SUMMARY}\n${CPACK_PACKAGE_DESCRIPTION}")
+# First line: the synopsis; then the long description, lines under 80.
+set(CPACK_COMPONENT_RUNTIME_DESCRIPTION
+    "HTML reports of the tags of music files\n\
+Velloran reads the tags and stream properties of MP3, Musepack, Monkey's\n\
+Audio, FLAC, AAC, Ogg Vorbis and Windows Media files, shows them in a\n\
+sortable list and writes an HTML report of the rows you choose from a\n\
+template. velloran-report writes the same reports from the command line.\n\
+The music files are only read, never changed.")
 set(CPACK_COMPONENT_DEVELOPMENT_DESCRIPTION
     "development files of liborva_tags\n\
-The header orva_tags.h, the pkg-config file and the link for building against\n\
-liborva_tags, which reads and rewrites Ogg Vorbis comments and reads and sets\n\
-Windows Media attributes through a small C interface.")
+The header orva_tags.h, the pkg-config file and the link for building\n\
+against liborva_tags, which reads and rewrites Ogg Vorbis comments and reads\n\
+and sets Windows Media attributes through a small C interface.")
+# A package with a public shared library has dpkg run ldconfig through a
+# trigger (CPack adds its own ldconfig calls beside it, which lintian only
+# warns about).
+set(CPACK_DEBIAN_RUNTIME_PACKAGE_CONTROL_EXTRA ${VELLORAN_DATA_SOURCE}/debian/triggers)
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 include(CPack)
 

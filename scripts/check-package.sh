@@ -15,7 +15,7 @@ apt-get install -y -qq "$deb" >/dev/null
 user=velloran-check
 made_user=false
 cleanup() {
-  apt-get remove -y -qq velloran >/dev/null || true
+  apt-get purge -y -qq velloran >/dev/null || true
   if $made_user; then userdel -r "$user" 2>/dev/null || true; fi
 }
 trap cleanup EXIT

@@ -204,7 +204,7 @@ void TFormMain::RunAction(TActionId id) {
 QUrl HelpAddress(int tag) {
   switch (tag) {
     case 1:
-      return QUrl::fromLocalFile(QString::fromStdString(ProgramFolder() + "vlr.htm"));
+      return QUrl::fromLocalFile(QString::fromStdString(DataFolder() + "vlr.htm"));
     case 2:
       return QUrl(QString::fromLatin1(kHomePage));
     case 3: {

@@ -12,9 +12,11 @@ that are walked recursively in name order. Files whose stream cannot be read
 are left out; a file named twice is reported once. The written page's path
 is printed.
 
-  --template NAME|PATH  the template: a name from the Templates folder beside
-                        the program (any letter case), or the path of an
-                        .htm file. Default: the first template listed there.
+  --template NAME|PATH  the template: a name (any letter case) from the
+                        shipped templates or the user's own, which an
+                        installed copy keeps in ~/.local/share/velloran/
+                        Templates and prefers on a name clash; or the path
+                        of an .htm file. Default: the first template listed.
   --title TEXT          the page title ({page_title}). Default: the year and
                         album of the first file, or "Untitled".
   --charset NAME        the charset the page declares and is written in,

@@ -71,7 +71,8 @@ std::string ReportFileBaseName(const std::string& title) {
 }
 
 TReportEngine::TReportEngine()
-    : FTemplatesFolder(ProgramFolder() + "Templates/"),
+    : FTemplatesFolder(DataFolder() + "Templates/"),
+      FUserTemplatesFolder(WritableFolder() + "Templates/"),
       FTempFolder(WritableFolder() + "temp/"),
       FHomePage(kHomePage),
       FProductName(kProductName) {
@@ -79,6 +80,11 @@ TReportEngine::TReportEngine()
   // Rows show no picture; the one cover the report uses is read when
   // CopyCoverImage asks for it.
   FAudioFile.ReadPictures = false;
+}
+
+std::vector<std::string> TReportEngine::TemplateFolders() const {
+  if (FUserTemplatesFolder.empty() || FUserTemplatesFolder == FTemplatesFolder) return {FTemplatesFolder};
+  return {FUserTemplatesFolder, FTemplatesFolder};
 }
 
 TReportResult TReportEngine::BuildReport(TReportMode mode) {
@@ -107,7 +113,7 @@ TReportResult TReportEngine::Generate(TReportMode mode) {
   }
   // The template first, so that a missing one is told before any music
   // file is read.
-  std::string template_path = FindTemplateFile(FTemplatesFolder, FTemplateName);
+  std::string template_path = FindTemplateFile(TemplateFolders(), FTemplateName);
   std::string template_bytes;
   if (template_path.empty() || !ReadWholeFile(template_path, template_bytes)) {
     NotifyUser("Cannot open file " + (template_path.empty() ? FTemplatesFolder + FTemplateName : template_path));

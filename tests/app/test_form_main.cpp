@@ -299,7 +299,7 @@ TEST_F(WindowFixture, ColumnLayoutSurvivesARestart) {
 
 TEST(Help, AddressesAndTheShippedHelpPage) {
   QUrl page = HelpAddress(1);
-  EXPECT_EQ(page.toLocalFile().toStdString(), ProgramFolder() + "vlr.htm");
+  EXPECT_EQ(page.toLocalFile().toStdString(), DataFolder() + "vlr.htm");
   EXPECT_EQ(HelpAddress(2).toString(), kHomePage);
   QUrl mail = HelpAddress(3);
   EXPECT_EQ(mail.scheme(), "mailto");

@@ -1,7 +1,11 @@
 #include "app/track_view.h"
 
 #include <QHelpEvent>
+#include <QDragEnterEvent>
+#include <QDragMoveEvent>
+#include <QDropEvent>
 #include <QHeaderView>
+#include <QMimeData>
 #include <QMenu>
 #include <QToolTip>
 #include <algorithm>
@@ -40,7 +44,9 @@ TTrackView::TTrackView(TTracklistModel* model, QWidget* parent) : QTreeView(pare
   setSelectionBehavior(QAbstractItemView::SelectRows);
   setSelectionMode(QAbstractItemView::ExtendedSelection);
   setDragEnabled(false);
-  setAcceptDrops(false);
+  // Files dropped from a file manager are added; rows are never dragged.
+  setAcceptDrops(true);
+  setDropIndicatorShown(false);
   setContextMenuPolicy(Qt::ActionsContextMenu);
 
   QHeaderView* head = header();
@@ -125,6 +131,23 @@ void TTrackView::currentChanged(const QModelIndex& current, const QModelIndex& p
 void TTrackView::selectionChanged(const QItemSelection& selected, const QItemSelection& deselected) {
   QTreeView::selectionChanged(selected, deselected);
   emit SelectionChanged();
+}
+
+void TTrackView::dragEnterEvent(QDragEnterEvent* event) {
+  if (event->mimeData()->hasUrls()) event->acceptProposedAction();
+}
+
+void TTrackView::dragMoveEvent(QDragMoveEvent* event) {
+  if (event->mimeData()->hasUrls()) event->acceptProposedAction();
+}
+
+void TTrackView::dropEvent(QDropEvent* event) {
+  QStringList paths;
+  for (const QUrl& url : event->mimeData()->urls())
+    if (url.isLocalFile()) paths << url.toLocalFile();
+  if (paths.isEmpty()) return;
+  event->acceptProposedAction();
+  emit FilesDropped(paths);
 }
 
 void TTrackView::BuildColumnMenu(QMenu& menu) {

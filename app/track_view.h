@@ -50,10 +50,15 @@ class TTrackView : public QTreeView, public TColumnLayoutTarget {
   // The focused row changed (-1 for none).
   void FocusChanged(int row);
   void SelectionChanged();
+  // Files or folders were dropped on the list from a file manager.
+  void FilesDropped(const QStringList& paths);
 
  protected:
   void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
   void selectionChanged(const QItemSelection& selected, const QItemSelection& deselected) override;
+  void dragEnterEvent(QDragEnterEvent* event) override;
+  void dragMoveEvent(QDragMoveEvent* event) override;
+  void dropEvent(QDropEvent* event) override;
   bool viewportEvent(QEvent* event) override;
 
  private:

@@ -116,6 +116,17 @@ QString StatusText(int total, int selected) {
   return QStringLiteral("Total: %1 Selected: %2").arg(total).arg(selected);
 }
 
+QString SelectionTotalsText(uint64_t seconds, int64_t size_kb) {
+  QString time = QStringLiteral("%1:%2:%3")
+                     .arg(seconds / 3600)
+                     .arg(seconds / 60 % 60, 2, 10, QLatin1Char('0'))
+                     .arg(seconds % 60, 2, 10, QLatin1Char('0'));
+  double megabytes = static_cast<double>(size_kb) / 1024.0;
+  QString size = megabytes >= 1024.0 ? QStringLiteral("%1 GB").arg(megabytes / 1024.0, 0, 'f', 2)
+                                     : QStringLiteral("%1 MB").arg(megabytes, 0, 'f', 1);
+  return QStringLiteral("Time: %1  Size: %2").arg(time, size);
+}
+
 TTracklistModel::TTracklistModel(TAudioFile& audio, QObject* parent)
     : QAbstractTableModel(parent), FAudio(audio), FColumns(kColumnCount) {
   for (int c = 0; c < kColumnCount; ++c) {
@@ -225,6 +236,7 @@ void TTracklistModel::Load(const std::string& path) const {
 
 void TTracklistModel::AppendRows(std::vector<TMyNodeData> rows) {
   if (rows.empty()) return;
+  FRemoved.clear();
   int first = rowCount();
   beginInsertRows(QModelIndex(), first, first + static_cast<int>(rows.size()) - 1);
   FRows.reserve(FRows.size() + rows.size());
@@ -256,6 +268,7 @@ int TTracklistModel::AddFiles(const std::vector<std::string>& paths, const TProg
 }
 
 int TTracklistModel::RefreshAll(const TProgressFn& progress) {
+  FRemoved.clear();
   int total = rowCount();
   int done = 0;
   // Rows refilled so far are repainted also when a load error ends the run.
@@ -280,6 +293,8 @@ int TTracklistModel::RefreshAll(const TProgressFn& progress) {
 void TTracklistModel::DeleteRows(std::vector<int> rows) {
   std::sort(rows.begin(), rows.end(), std::greater<>());
   rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
+  if (rows.empty()) return;
+  FRemoved.clear();
   // From the last row to the first, one removal per run of adjacent rows.
   size_t i = 0;
   while (i < rows.size()) {
@@ -289,15 +304,47 @@ void TTracklistModel::DeleteRows(std::vector<int> rows) {
     ++i;
     if (first < 0 || last >= rowCount()) continue;
     beginRemoveRows(QModelIndex(), first, last);
+    for (int row = last; row >= first; --row) FRemoved.emplace_back(row, std::move(FRows[static_cast<size_t>(row)]));
     FRows.erase(FRows.begin() + first, FRows.begin() + last + 1);
     endRemoveRows();
   }
+  // Removed from the bottom up; brought back from the top down.
+  std::reverse(FRemoved.begin(), FRemoved.end());
 }
 
 void TTracklistModel::ClearList() {
   beginResetModel();
+  // Clearing an empty list keeps what an earlier removal could bring back.
+  if (!FRows.empty()) FRemoved.clear();
+  FRemoved.reserve(FRemoved.size() + FRows.size());
+  for (size_t i = 0; i < FRows.size(); ++i) FRemoved.emplace_back(static_cast<int>(i), std::move(FRows[i]));
   FRows.clear();
   endResetModel();
+}
+
+void TTracklistModel::UndoRemoval() {
+  if (FRemoved.empty()) return;
+  beginResetModel();
+  // Each row goes back to its old place; places beyond the list's end (the
+  // list shrank since) become the end.
+  for (auto& [place, row] : FRemoved) {
+    size_t at = std::min(static_cast<size_t>(place), FRows.size());
+    FRows.insert(FRows.begin() + static_cast<std::ptrdiff_t>(at), std::move(row));
+  }
+  FRemoved.clear();
+  endResetModel();
+}
+
+uint64_t TTracklistModel::TotalDuration(const std::vector<int>& rows) const {
+  uint64_t total = 0;
+  for (int row : rows) total += Row(row).Duration;
+  return total;
+}
+
+int64_t TTracklistModel::TotalSizeKB(const std::vector<int>& rows) const {
+  int64_t total = 0;
+  for (int row : rows) total += Row(row).FileSizeKB;
+  return total;
 }
 
 void TTracklistModel::HeaderClick(int column) {

@@ -130,7 +130,7 @@ void TFormMain::CreateActions() {
     auto* action = new QAction(TIconProvider::Icon(QString::fromLatin1(spec.Icon)), QString::fromLatin1(spec.Caption), this);
     action->setObjectName(QString::fromLatin1(spec.Name));
     action->setShortcut(spec.Shortcut);
-    action->setStatusTip(QString::fromLatin1(spec.Hint));
+    // Hints go to tool tips only: the status line keeps its counts.
     action->setToolTip(*spec.Hint != '\0' ? QString::fromLatin1(spec.Hint) : action->text().remove(u'&'));
     action->setData(spec.Tag);
     if (spec.Id == act_ID3_v1 || spec.Id == act_ID3_v2) {

@@ -2,6 +2,7 @@
 
 #include <QCollator>
 #include <QColor>
+#include <QGuiApplication>
 #include <QIcon>
 #include <algorithm>
 #include <exception>
@@ -9,6 +10,7 @@
 #include <utility>
 
 #include "app/icon_provider.h"
+#include "app/row_colors.h"
 #include "app/vt_header.h"
 #include "audiofile/audio_file.h"
 #include "toolkit/program_info.h"
@@ -32,12 +34,37 @@ constexpr size_t kInsertBatch = 500;
 
 QString Q(const std::string& text) { return QString::fromStdString(text); }
 
-// Row background by row number (0 first) and flags; the later rule wins.
-QColor RowBackground(int row, const TMyNodeData& node) {
-  bool even = row % 2 == 0;
-  if (!node.StreamValid) return even ? QColor(0xFF, 0xE8, 0xFF) : QColor(0xFF, 0xDD, 0xFF);
-  if (!node.HasTag) return even ? QColor(0xFF, 0xE1, 0xE1) : QColor(0xFF, 0xD5, 0xD5);
-  return even ? QColor(0xFF, 0xFF, 0xFF) : QColor(0xF8, 0xF8, 0xF8);
+// A row that could not be read outranks one that lacks the chosen tag.
+TRowState StateOf(const TMyNodeData& node) {
+  if (!node.StreamValid) return TRowState::Unreadable;
+  if (!node.HasTag) return TRowState::NoChosenTag;
+  return TRowState::Normal;
+}
+
+TRowColors ColorsOf(int row, const TMyNodeData& node) {
+  return RowColors(QGuiApplication::palette(), StateOf(node), row % 2 == 0);
+}
+
+// The hint's last line says in words what the row's tint says in colour.
+std::string StateHint(const TMyNodeData& node) {
+  switch (StateOf(node)) {
+    case TRowState::Unreadable: return "\rCould not be read at the last refresh.";
+    case TRowState::NoChosenTag: return "\rHas no tag of the chosen kind.";
+    case TRowState::Normal: break;
+  }
+  return {};
+}
+
+bool IsNumberColumn(int column) {
+  switch (column) {
+    case colTrack:
+    case colYear:
+    case colBitrate:
+    case colSamplerate:
+    case colFileSize:
+    case colTime: return true;
+    default: return false;
+  }
 }
 
 // The text a column sorts by, or null for columns with number keys.
@@ -175,11 +202,15 @@ QVariant TTracklistModel::data(const QModelIndex& index, int role) const {
       if (column == colImage && row.HasPicture) return TIconProvider::ListIcon(riPicture);
       return {};
     case Qt::BackgroundRole:
-      return RowBackground(index.row(), row);
+      return ColorsOf(index.row(), row).Background;
+    case Qt::ForegroundRole:
+      return ColorsOf(index.row(), row).Text;
+    case Qt::TextAlignmentRole:
+      return IsNumberColumn(column) ? QVariant(Qt::AlignRight | Qt::AlignVCenter) : QVariant();
     case Qt::ToolTipRole: {
       if (column == colComment) return Q(row.Comment);
       // The hint's lines are CR-separated; tool tips here break lines at LF.
-      std::string hint = column == colLyrics ? LyricsHint(row) : RowHint(row);
+      std::string hint = column == colLyrics ? LyricsHint(row) : RowHint(row) + StateHint(row);
       return Q(hint).replace(u'\r', u'\n');
     }
     default:

@@ -74,7 +74,8 @@ TEST_F(WindowFixture, StartsEmptyWithItsCaptionFoldersAndPreference) {
   EXPECT_TRUE(window.Action(act_ID3_v2)->isChecked());
   EXPECT_FALSE(window.Action(act_ID3_v1)->isChecked());
   EXPECT_EQ(window.Action(act_AddFiles)->shortcut(), QKeySequence("Ctrl+O"));
-  EXPECT_EQ(window.Action(act_AddFiles)->statusTip(), "Add music files to tracklist");
+  EXPECT_EQ(window.Action(act_AddFiles)->statusTip(), "");  // hints never take the status line
+  EXPECT_EQ(window.Action(act_AddFiles)->toolTip(), "Add music files to tracklist");
   EXPECT_EQ(window.Action(act_AddFolder)->shortcut(), QKeySequence("Ctrl+Shift+O"));
   EXPECT_EQ(window.Action(act_Refresh)->shortcut(), QKeySequence("F5"));
   for (const char* folder : {"Templates", "setup", "temp"})

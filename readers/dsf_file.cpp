@@ -19,7 +19,7 @@ bool TDSFfile::ReadHeader(const TFile& file) {
   if (!file.ReadAt(0, kHeadersSize, bytes)) return false;
   FileSize = file.Size();
   TByteView h(bytes);
-  if (!h.Matches(0, "DSD ") || !h.Matches(28, "fmt ")) return true;
+  if (bytes.size() < kHeadersSize || !h.Matches(0, "DSD ") || !h.Matches(28, "fmt ")) return true;
   HasHeader = true;
   TByteView fmt = h.Sub(28);
   Channels = fmt.LE32(24);

@@ -32,12 +32,6 @@ seeds_of() {
     fuzz_apev2 | fuzz_monkey) echo "$fixtures"/apeflac/*.ape "$fixtures"/apeflac/*.mpc ;;
     fuzz_flac) echo "$fixtures"/apeflac/*.flac ;;
     fuzz_aac) echo "$fixtures"/apeflac/*.aac ;;
-    fuzz_wav) echo "$fixtures"/lossless/*.wav ;;
-    fuzz_aiff) echo "$fixtures"/lossless/*.aif "$fixtures"/lossless/*.aiff "$fixtures"/lossless/*.aifc ;;
-    fuzz_wavpack) echo "$fixtures"/lossless/*.wv ;;
-    fuzz_dsf) echo "$fixtures"/lossless/*.dsf ;;
-    fuzz_dff) echo "$fixtures"/lossless/*.dff ;;
-    fuzz_tta) echo "$fixtures"/lossless/*.tta ;;
     fuzz_wma_info | fuzz_asf_store) echo "$fixtures"/wma/* ;;
     fuzz_ogg_read | fuzz_ogg_rewrite) echo "$fixtures"/ogg/*.ogg ;;
     fuzz_template) echo "$top"/Templates/*.htm ;;

@@ -4,6 +4,7 @@
 
 #include "readers/id3v2.h"
 #include "readers/id3v2_text.h"
+#include "toolkit/file_io.h"
 #include "support/test_support.h"
 
 namespace {
@@ -512,6 +513,43 @@ TEST(ID3v2, FilesWrittenByTaggers) {
   EXPECT_EQ(tag.Genre, "Rock");
   EXPECT_EQ(tag.Year, "2010");
   EXPECT_EQ(tag.GetComment(0), "after the picture");
+}
+
+}  // namespace
+
+namespace {
+
+// A tag inside a container (a WAV or AIFF chunk, DSF metadata) reads as at
+// the start of a file, its unread picture points into the file, and a tag
+// that claims more than its span is not read past it.
+TEST(ID3v2, TagInsideASpanOfTheFile) {
+  std::string png = Bytes({0}) + "image/png" + Bytes({0, 3, 0, 0x89, 'P', 'N', 'G'});
+  std::string tag = Tag(3, Frame3("TIT2", Bytes({0}) + "Inside") + Frame3("APIC", png));
+  std::string before = "RIFF" + Fill(96, 0x11);
+  test::TempDir dir;
+  std::string path = dir.Write("t.wav", before + tag + Fill(40, 0x22));
+  TFile file;
+  ASSERT_TRUE(file.Open(path));
+  const int64_t at = static_cast<int64_t>(before.size());
+  TDID3v2 id3;
+  id3.ReadPictureData = false;
+  ASSERT_TRUE(id3.LoadTagAt(file, at, static_cast<int64_t>(tag.size())));
+  EXPECT_TRUE(id3.Exists);
+  EXPECT_EQ(id3.Title, "Inside");
+  ASSERT_EQ(id3.Pictures.Count(), 1);
+  EXPECT_EQ(test::ReadAll(path).substr(static_cast<size_t>(id3.Pictures.Item(0).DataOffset), png.size()), png);
+
+  // The span is one byte short of the tag: the tag does not fit and is not read.
+  ASSERT_TRUE(id3.LoadTagAt(file, at, static_cast<int64_t>(tag.size()) - 1));
+  EXPECT_TRUE(id3.Exists);
+  EXPECT_EQ(id3.Title, "");
+  // No tag at the offset; spans that leave the file or are too short to read.
+  ASSERT_TRUE(id3.LoadTagAt(file, 0, 50));
+  EXPECT_FALSE(id3.Exists);
+  EXPECT_FALSE(id3.LoadTagAt(file, at, file.Size()));
+  EXPECT_FALSE(id3.LoadTagAt(file, -1, 20));
+  EXPECT_FALSE(id3.LoadTagAt(file, at, 9));
+  EXPECT_FALSE(id3.LoadTagAt(file, file.Size(), 10));
 }
 
 }  // namespace

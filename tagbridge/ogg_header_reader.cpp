@@ -3,6 +3,7 @@
 #include "tagbridge/ogg_header_reader.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <limits>
 #include <new>
@@ -209,6 +210,7 @@ bool ReadOggTags(const char* path, OggTagList& tags, OggStreamSummary& summary) 
       if (vc.user_comments[n] != nullptr) local = ValidUtf8(vc.user_comments[n]);
     } catch (const std::bad_alloc&) {
       local.clear();
+      std::fputs("Out of memory processing string from UTF8 to UNICODE16\n", stderr);
     }
     tags.Entries.push_back(std::move(local));
   }

@@ -215,6 +215,13 @@ bool OggCommentEditor::WriteStream(TReplacingFile& output) {
   s.end_of_input = false;
   write_failed_ = false;
 
+  // The packets alone already too large for a read to gather are refused
+  // before the comment packet is built; the pages are counted below.
+  int64_t packet_bytes = static_cast<int64_t>(s.main_header.size() + s.codebook_header.size() + s.vendor.size()) + 16;
+  for (int i = 0; i < s.headers.vc.comments; ++i) packet_bytes += 4 + s.headers.vc.comment_lengths[i];
+  if (packet_bytes + static_cast<int64_t>(kReadChunk) > kMaxHeaderBytes)
+    return Fail("Comment header too large to be read back.");
+
   ogg_packet main = HeaderPacket(s.main_header, true, 0);
   ogg_packet comment;
   std::vector<unsigned char> comment_bytes;

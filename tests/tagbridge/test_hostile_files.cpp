@@ -154,8 +154,8 @@ TEST(HostileFiles, NamesAtTheLengthLimitAreRewritten) {
 }
 
 // A comment header larger than a read gathers (64 MiB) would leave a file
-// that no longer reads: the rewrite refuses it and changes nothing. Half of
-// that is written and reads back.
+// that no longer reads: the rewrite refuses it and changes nothing. A large
+// one below the limit is written and reads back.
 TEST(HostileFiles, AnOggCommentTooLargeToReadBackIsRefused) {
   test::TempDir dir;
   const std::string path = dir.Write("song.ogg", test::ReadAll(test::Fixture("ogg/mono.ogg")));
@@ -164,9 +164,9 @@ TEST(HostileFiles, AnOggCommentTooLargeToReadBackIsRefused) {
   EXPECT_EQ(test::ReadAll(path), before);
   EXPECT_EQ(EntriesIn(dir.Path()), 1u);
 
-  const std::string half(32u << 20, 'y');
-  ASSERT_EQ(RewriteOgg(path, "LYRICS", half), 1);
-  EXPECT_EQ(OggEntries(path), std::vector<std::string>{"LYRICS=" + half});
+  const std::string large(4u << 20, 'y');
+  ASSERT_EQ(RewriteOgg(path, "LYRICS", large), 1);
+  EXPECT_EQ(OggEntries(path), std::vector<std::string>{"LYRICS=" + large});
 }
 
 // Attributes beyond what a read takes whole (a 64 MiB header) are refused

@@ -84,8 +84,12 @@ ORVA_EXPORT WmaAttribute* WMA_GetTagByIndex(uint32_t index);
    cannot be rewritten. The file is written by WMA_End. */
 ORVA_EXPORT int32_t WMA_SetTag(const uint16_t* name, int32_t type, const uint8_t* value, uint16_t length);
 /* Frees the record and closes the file, writing it first when attributes
-   were set: a new header in a temporary file beside it, renamed over it. */
-ORVA_EXPORT void WMA_End(void);
+   were set: a new header in a temporary file beside it, renamed over it.
+   Non-zero when a file was open and is closed with its changes, if any,
+   written; 0 when no file was open or the changes could not be written
+   (the file is then as it was, and the cause goes to the standard error
+   stream as one line). A caller may ignore the result. */
+ORVA_EXPORT int32_t WMA_End(void);
 
 #ifdef __cplusplus
 }

@@ -3,6 +3,7 @@
 // answers with its failure value.
 
 #include <climits>
+#include <cstdio>
 #include <cstring>
 #include <memory>
 
@@ -121,15 +122,19 @@ ORVA_EXPORT int32_t WMA_SetTag(const uint16_t* name, int32_t type, const uint8_t
   }
 }
 
-ORVA_EXPORT void WMA_End(void) {
+ORVA_EXPORT int32_t WMA_End(void) {
   try {
     FreeRecord();
-    if (g_store) {
-      std::unique_ptr<AsfAttributeStore> store = std::move(g_store);
-      store->Close();
-    }
+    if (!g_store) return 0;
+    std::unique_ptr<AsfAttributeStore> store = std::move(g_store);
+    const std::string path = store->Path();
+    if (store->Close()) return 1;
+    std::fprintf(stderr, "orva_tags: the attributes set for %s could not be written; the file is unchanged\n",
+                 path.c_str());
+    return 0;
   } catch (...) {
     g_store.reset();
+    return 0;
   }
 }
 

@@ -35,6 +35,8 @@ is printed.
                         instead of a report.
   --id3v1               with --json: show the ID3v1 tag of MP3, AAC and FLAC
                         files instead of ID3v2.
+  --list-extensions     print the file name extensions of the music files
+                        the program reads, one a line, and stop.
   -h, --help            show this help.
   --version             show the program's version.
   --                    end of options: every later argument is a path.
@@ -64,6 +66,7 @@ struct TModeOptions {
   bool Json = false;
   bool Help = false;
   bool Version = false;
+  bool ListExtensions = false;
 };
 
 bool CheckCombination(const TModeOptions& seen, const TCommandLine& command, std::string& error) {
@@ -122,13 +125,16 @@ bool ParseCommandLine(const std::vector<std::string>& arguments, TCommandLine& c
       seen.Help = true;
     } else if (arg == "--version") {
       seen.Version = true;
+    } else if (arg == "--list-extensions") {
+      seen.ListExtensions = true;
     } else {
       error = "unknown option " + arg + kSeeHelp;
       return false;
     }
   }
-  if (seen.Help || seen.Version) {
-    command.Mode = seen.Help ? TCliMode::Help : TCliMode::Version;
+  // These answer at once, whatever else is given.
+  if (seen.Help || seen.Version || seen.ListExtensions) {
+    command.Mode = seen.Help ? TCliMode::Help : seen.Version ? TCliMode::Version : TCliMode::ListExtensions;
     return true;
   }
   if (!CheckCombination(seen, command, error)) return false;

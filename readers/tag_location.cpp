@@ -89,3 +89,17 @@ bool HasID3v1Tag(const TFile& File) {
   if (File.Size() < 128) return false;
   return File.ReadExact(File.Size() - 128, 3, bytes) && bytes == "TAG";
 }
+
+// The APEv2 footer: "APETAGEX", version, size of items and footer, item
+// count, flags (bit 31: a header of 32 bytes precedes the items), reserved.
+int64_t GetAPEv2Size(const TFile& File) {
+  constexpr int64_t kFooterSize = 32;
+  int64_t end = File.Size() - (HasID3v1Tag(File) ? 128 : 0);
+  std::string bytes;
+  if (end < kFooterSize || !File.ReadExact(end - kFooterSize, kFooterSize, bytes)) return 0;
+  TByteView footer(bytes);
+  if (!footer.Matches(0, "APETAGEX")) return 0;
+  int64_t size = footer.LE32(12);
+  if (footer.LE32(20) & 0x80000000u) size += kFooterSize;
+  return size < kFooterSize || size > end ? 0 : size;
+}

@@ -36,3 +36,8 @@ int64_t GetID3v2Size(const TFile& File);
 // True when the 128 bytes at the end of the file begin with "TAG".
 bool HasID3v1Tag(const std::string& FileName);
 bool HasID3v1Tag(const TFile& File);
+
+// Size of the APEv2 tag (items, footer, and header when the flags say it
+// has one) that ends the file or stands right before its ID3v1 tag; 0 when
+// there is none or it claims more than the file holds.
+int64_t GetAPEv2Size(const TFile& File);

@@ -58,28 +58,3 @@ void FillNode(TMyNodeData& row, const TAudioFile& audio) {
   row.ImageIndex = RowIconIndex(row.FileType, tags.HasTagV1, tags.HasTagV2);
 }
 
-const char* FileTypeName(TAudioType type) {
-  switch (type) {
-    case atMP3v1:
-    case atMP3v2:
-      return "MP3";
-    case atOGG:
-      return "OGG";
-    case atWMA:
-      return "WMA";
-    case atWMV:
-      return "WMV";
-    case atASF:
-      return "ASF";
-    case atAPE:
-      return "APE";
-    case atMPC:
-      return "MPC";
-    case atAAC:
-      return "AAC";
-    case atFLAC:
-      return "FLAC";
-    default:
-      return "";
-  }
-}

@@ -57,6 +57,3 @@ uint8_t RowIconIndex(TAudioType type, bool hasTagV1, bool hasTagV2);
 
 // Copies the values of the file loaded last into a row.
 void FillNode(TMyNodeData& row, const TAudioFile& audio);
-
-// The name a user knows the format by (MP3, OGG, ...), empty when unknown.
-const char* FileTypeName(TAudioType type);

@@ -49,6 +49,32 @@ struct TCloseOnExit {
 };
 }  // namespace
 
+const char* FileTypeName(TAudioType type) {
+  switch (type) {
+    case atMP3v1:
+    case atMP3v2:
+      return "MP3";
+    case atOGG:
+      return "OGG";
+    case atWMA:
+      return "WMA";
+    case atWMV:
+      return "WMV";
+    case atASF:
+      return "ASF";
+    case atAPE:
+      return "APE";
+    case atMPC:
+      return "MPC";
+    case atAAC:
+      return "AAC";
+    case atFLAC:
+      return "FLAC";
+    default:
+      return "";
+  }
+}
+
 const TAudioFile::TTypeRow* TAudioFile::FindTypeRow(const std::string& extension) {
   static const TTypeRow kRows[] = {
       {".mp3", atMP3v2, true, &TAudioFile::LoadMpeg, &TAudioFile::LoadPreferredID3, false},

@@ -45,6 +45,9 @@ enum TAudioType : uint8_t {
   atFLAC = 10,
 };
 
+// The name a user knows the format by (MP3, OGG, ...), empty when unknown.
+const char* FileTypeName(TAudioType type);
+
 // Tag values of the loaded file.
 struct TTagFull {
   std::string Album;

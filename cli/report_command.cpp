@@ -40,9 +40,25 @@ std::string ChooseTemplate(const std::optional<std::string>& asked, const std::s
     }
     return {};
   }
-  std::string found = FindTemplateFile(shipped_folder, *asked);
-  if (found.empty() && own_folder != shipped_folder) found = FindTemplateFile(own_folder, *asked);
-  return found;
+  // "album" stands for album.htm.
+  for (const std::string& name : {*asked, *asked + ".htm"}) {
+    std::string found = FindTemplateFile(shipped_folder, name);
+    if (found.empty() && own_folder != shipped_folder) found = FindTemplateFile(own_folder, name);
+    if (!found.empty()) return found;
+  }
+  return {};
+}
+
+// The names of the templates there are to choose from, for the message
+// about a template that is not there.
+std::string AvailableTemplates(const std::string& shipped_folder) {
+  std::set<std::string> names;
+  for (const std::string& folder : {shipped_folder, WritableFolder() + "Templates/"})
+    for (std::string& name : ListTemplateFiles(folder)) names.insert(std::move(name));
+  if (names.empty()) return "there are no templates";
+  std::string list;
+  for (const std::string& name : names) list += (list.empty() ? "" : ", ") + name;
+  return "available: " + list;
 }
 
 }  // namespace
@@ -53,7 +69,8 @@ int RunReportCommand(const TCommandLine& command) {
   TReportEngine engine;
   engine.FTemplateName = ChooseTemplate(command.TemplateName, engine.FTemplatesFolder);
   if (command.TemplateName.has_value() && engine.FTemplateName.empty()) {
-    Complain("no template " + *command.TemplateName + " (looked in " + engine.FTemplatesFolder + ")");
+    Complain("no template " + *command.TemplateName + " (looked in " + engine.FTemplatesFolder + "); " +
+             AvailableTemplates(engine.FTemplatesFolder));
     return 1;
   }
   // Like the tracklist, the report takes only files whose stream values

@@ -53,6 +53,7 @@ enum TRowIcon : uint8_t {
   riLyrics = 21,
 };
 
+// The icon of the type's family in the form the tags choose.
 uint8_t RowIconIndex(TAudioType type, bool hasTagV1, bool hasTagV2);
 
 // Copies the values of the file loaded last into a row.

@@ -29,36 +29,31 @@ std::vector<std::string> NamedFiles(const std::vector<std::string>& paths) {
   return files;
 }
 
-// The template to use: the one asked for, else the first one listed.
-// Templates are looked for beside the program, then among the user's own.
-std::string ChooseTemplate(const std::optional<std::string>& asked, const std::string& shipped_folder) {
-  const std::string own_folder = WritableFolder() + "Templates/";
-  if (!asked.has_value()) {
-    for (const std::string& folder : {shipped_folder, own_folder}) {
-      std::vector<std::string> names = ListTemplateFiles(folder);
-      if (!names.empty()) return FindTemplateFile(folder, names.front());
-    }
-    return {};
+// The template to use: the one asked for, else the first one listed. The
+// user's own templates are listed beside the shipped ones and win on a
+// name clash. A name may leave out ".htm": "album" stands for album.htm.
+std::string ChooseTemplate(const std::optional<std::string>& asked, const std::vector<std::string>& folders) {
+  if (asked.has_value()) {
+    std::string found = FindTemplateFile(folders, *asked);
+    return found.empty() ? FindTemplateFile(folders, *asked + ".htm") : found;
   }
-  // "album" stands for album.htm.
-  for (const std::string& name : {*asked, *asked + ".htm"}) {
-    std::string found = FindTemplateFile(shipped_folder, name);
-    if (found.empty() && own_folder != shipped_folder) found = FindTemplateFile(own_folder, name);
-    if (!found.empty()) return found;
-  }
-  return {};
+  std::vector<std::string> names = ListTemplateFiles(folders);
+  return names.empty() ? std::string() : FindTemplateFile(folders, names.front());
 }
 
-// The names of the templates there are to choose from, for the message
-// about a template that is not there.
-std::string AvailableTemplates(const std::string& shipped_folder) {
-  std::set<std::string> names;
-  for (const std::string& folder : {shipped_folder, WritableFolder() + "Templates/"})
-    for (std::string& name : ListTemplateFiles(folder)) names.insert(std::move(name));
-  if (names.empty()) return "there are no templates";
+// The folders named in a message, joined by " and ".
+std::string FolderList(const std::vector<std::string>& folders) {
+  std::string text;
+  for (const std::string& folder : folders) text += (text.empty() ? "" : " and ") + folder;
+  return text;
+}
+
+// The templates there are to choose from, for the message about one that
+// is not there.
+std::string AvailableTemplates(const std::vector<std::string>& folders) {
   std::string list;
-  for (const std::string& name : names) list += (list.empty() ? "" : ", ") + name;
-  return "available: " + list;
+  for (const std::string& name : ListTemplateFiles(folders)) list += (list.empty() ? "" : ", ") + name;
+  return list.empty() ? "there are no templates" : "available: " + list;
 }
 
 }  // namespace
@@ -67,10 +62,10 @@ int RunReportCommand(const TCommandLine& command) {
   SetMessageNotifier(Complain);
 
   TReportEngine engine;
-  engine.FTemplateName = ChooseTemplate(command.TemplateName, engine.FTemplatesFolder);
+  engine.FTemplateName = ChooseTemplate(command.TemplateName, engine.TemplateFolders());
   if (command.TemplateName.has_value() && engine.FTemplateName.empty()) {
-    Complain("no template " + *command.TemplateName + " (looked in " + engine.FTemplatesFolder + "); " +
-             AvailableTemplates(engine.FTemplatesFolder));
+    Complain("no template " + *command.TemplateName + " (looked in " + FolderList(engine.TemplateFolders()) + "); " +
+             AvailableTemplates(engine.TemplateFolders()));
     return 1;
   }
   // Like the tracklist, the report takes only files whose stream values

@@ -90,7 +90,8 @@ std::string ReportFileBaseName(const std::string& title) {
 }
 
 TReportEngine::TReportEngine()
-    : FTemplatesFolder(ProgramFolder() + "Templates/"),
+    : FTemplatesFolder(DataFolder() + "Templates/"),
+      FUserTemplatesFolder(WritableFolder() + "Templates/"),
       FTempFolder(WritableFolder() + "temp/"),
       FHomePage(kHomePage),
       FProductName(kProductName) {
@@ -98,6 +99,11 @@ TReportEngine::TReportEngine()
   // Rows show no picture; the one cover the report uses is read when
   // CopyCoverImage asks for it.
   FAudioFile.ReadPictures = false;
+}
+
+std::vector<std::string> TReportEngine::TemplateFolders() const {
+  if (FUserTemplatesFolder.empty() || FUserTemplatesFolder == FTemplatesFolder) return {FTemplatesFolder};
+  return {FUserTemplatesFolder, FTemplatesFolder};
 }
 
 TReportResult TReportEngine::BuildReport(TReportMode mode) {
@@ -126,7 +132,7 @@ TReportResult TReportEngine::Generate(TReportMode mode) {
   }
   // The template first, so that a missing one is told before any music
   // file is read.
-  std::string template_path = FindTemplateFile(FTemplatesFolder, FTemplateName);
+  std::string template_path = FindTemplateFile(TemplateFolders(), FTemplateName);
   std::string template_bytes;
   if (template_path.empty() || !ReadWholeFile(template_path, template_bytes)) {
     NotifyUser("Cannot open file " + (template_path.empty() ? FTemplatesFolder + FTemplateName : template_path));
@@ -232,7 +238,7 @@ std::string TReportEngine::ReplaceTags(const std::string& line, const TTagFull& 
     if (key == "{comment}" && comment) return PageTextWithBreaks(tags.Comment);
     if (key == "{lyrics}" && lyrics) return PageTextWithBreaks(tags.Lyrics);
     // Beyond the classic set, for templates that show more of a file.
-    if (key == "{file_type}") return std::string(FileTypeName(FCurrentFileType));
+    if (key == "{file_type}") return FileTypeName(FCurrentFileType, FCurrentFileName);
     if (key == "{channels}") return PageText(stream.ChannelMode);
     if (key == "{encoder}") return PageText(stream.Encoder);
     if (key == "{has_cover}") return std::string(tags.HasPicture ? "yes" : "no");

@@ -90,12 +90,17 @@ class TReportEngine {
   TReportEngine(const TReportEngine&) = delete;
   TReportEngine& operator=(const TReportEngine&) = delete;
 
+  // The folders templates are listed from and looked up in: the user's
+  // own first, so that their copy wins on a name clash, then the shipped
+  // one; a folder named twice (a build tree's) is given once.
+  std::vector<std::string> TemplateFolders() const;
+
   // ---- What the front end supplies -------------------------------------
 
   // The engine's own audio file object; FileList holds the report's files
   // (full paths) in report order.
   TAudioFile FAudioFile;
-  // The template: a name looked up in FTemplatesFolder without regard to
+  // The template: a name looked up in TemplateFolders() without regard to
   // letter case, or a path (anything holding "/"). Empty means the template
   // list is empty.
   std::string FTemplateName;
@@ -122,8 +127,9 @@ class TReportEngine {
 
   // ---- Folders and fixed texts (set by the constructor) ----------------
 
-  std::string FTemplatesFolder;  // ProgramFolder() + "Templates/"
-  std::string FTempFolder;       // WritableFolder() + "temp/"
+  std::string FTemplatesFolder;      // the shipped ones: DataFolder() + "Templates/"
+  std::string FUserTemplatesFolder;  // the user's own: WritableFolder() + "Templates/"
+  std::string FTempFolder;           // WritableFolder() + "temp/"
   std::string FHomePage;         // kHomePage
   std::string FProductName;      // kProductName
 

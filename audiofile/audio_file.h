@@ -108,7 +108,7 @@ struct TTagFull {
 
 // Stream values of the loaded file.
 struct TMpegTotal {
-  uint32_t BitRate = 0;  // kbit/s; bits per sample for FLAC and Monkey's Audio
+  uint32_t BitRate = 0;  // kbit/s; for lossless formats the average over the audio data
   // Bits per sample of formats that store samples at a fixed depth (lossless
   // and PCM); 0 for formats that have none.
   uint32_t BitsPerSample = 0;

@@ -1,5 +1,6 @@
 #include "cli/command_line.h"
 
+#include "report/engine/page_text.h"
 #include "report/engine/report_engine.h"
 
 namespace {
@@ -12,16 +13,18 @@ that are walked recursively in name order. Files whose stream cannot be read
 are left out; a file named twice is reported once. The written page's path
 is printed.
 
-  --template NAME|PATH  the template: a name (any letter case) from the
-                        shipped templates or the user's own, which an
-                        installed copy keeps in ~/.local/share/velloran/
-                        Templates and prefers on a name clash; or the path
-                        of an .htm file. Default: the first template listed.
+  --template NAME|PATH  the template: a name (any letter case, ".htm" may be
+                        left out) from the shipped templates or the user's
+                        own, which an installed copy keeps in
+                        ~/.local/share/velloran/Templates and prefers on a
+                        name clash; or the path of an .htm file. Default:
+                        the first template listed.
   --title TEXT          the page title ({page_title}). Default: the year and
                         album of the first file, or "Untitled".
   --charset NAME        the charset the page declares and is written in,
-                        e.g. utf-8 or windows-1251. Default: iso-8859-1;
-                        characters it lacks become &#NNNN; references.
+                        e.g. utf-8 or windows-1251 (a name iconv knows).
+                        Default: iso-8859-1; characters it lacks become
+                        &#NNNN; references.
   --charset-line LINE   the whole line that replaces <!-- {charset} -->, as
                         it stands; the page is written in the charset it names.
   -o, --output FILE     the report file; its extension becomes .htm, missing
@@ -111,6 +114,14 @@ bool ParseCommandLine(const std::vector<std::string>& arguments, TCommandLine& c
         return false;
       }
       const std::string& value = arguments[++i];
+      // A page must not declare a charset it is not written in.
+      if (arg == "--charset" || arg == "--charset-line") {
+        std::string name = arg == "--charset" ? value : DeclaredCharset(value);
+        if ((arg == "--charset" || !name.empty()) && !IsKnownCharset(name)) {
+          error = "unknown charset \"" + name + "\": iconv does not know it (iconv --list shows the known names)";
+          return false;
+        }
+      }
       *slot = arg == "--charset" ? CharsetMetaLine(value) : value;
       if (seen.ReportOnly.empty()) seen.ReportOnly = arg;
     } else if (arg == "--preview") {

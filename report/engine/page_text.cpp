@@ -149,6 +149,14 @@ size_t CharacterBoundary(std::string_view text, size_t size) {
 
 }  // namespace
 
+bool IsKnownCharset(const std::string& charset) {
+  if (charset.empty()) return false;
+  iconv_t cd = iconv_open(ConverterName(charset).c_str(), "UTF-8");
+  if (cd == reinterpret_cast<iconv_t>(-1)) return false;
+  iconv_close(cd);
+  return true;
+}
+
 std::string EncodePage(std::string_view utf8_page, const std::string& charset) {
   TConverter converter(charset);
   if (!converter.IsOpen()) return std::string(utf8_page);

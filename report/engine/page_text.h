@@ -26,6 +26,11 @@ std::string HtmlEscape(std::string_view text);
 // letter case), up to a quote, blank, ";" or ">". Empty when there is none.
 std::string DeclaredCharset(std::string_view charset_line);
 
+// Whether the system's converter can write a page in the named charset
+// (under the names pages use, "x-mac-ce" and the like, too). An empty name
+// is no charset.
+bool IsKnownCharset(const std::string& charset);
+
 // The UTF-8 page converted to the named charset. Each character the charset
 // cannot hold becomes "&#N;" (N its decimal code point); a byte that is not
 // valid UTF-8 becomes "&#65533;". When the charset is empty or unknown to

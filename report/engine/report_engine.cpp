@@ -22,7 +22,9 @@ namespace {
 constexpr std::string_view kRepeatBegin = "<!-- {repeat_begin} -->";
 constexpr std::string_view kRepeatEnd = "<!-- {repeat_end} -->";
 constexpr char kPreviewName[] = "album_preview.htm";
-constexpr char kDefaultImageName[] = "image.jpg";
+constexpr char kDefaultImageBase[] = "image";
+// The extension of a picture name when the picture's type is not known.
+constexpr char kDefaultImageExtension[] = ".jpg";
 
 std::string NameWithoutFolder(const std::string& path) {
   size_t slash = path.rfind('/');
@@ -62,6 +64,23 @@ std::string TodayText() {
   char buffer[64];
   size_t n = std::strftime(buffer, sizeof buffer, "%x", &local);
   return std::string(buffer, n);
+}
+
+// The extension that names an image file's type by its first bytes;
+// otherwise the extension the file has, or ".jpg".
+std::string ImageFileExtension(const std::string& path) {
+  std::string head;
+  TFile file(path);
+  if (file.IsOpen()) file.ReadExact(0, static_cast<size_t>(std::min<int64_t>(file.Size(), 12)), head);
+  std::string_view h = head;
+  if (h.starts_with("\xFF\xD8\xFF")) return ".jpg";
+  if (h.starts_with("\x89PNG")) return ".png";
+  if (h.starts_with("GIF8")) return ".gif";
+  if (h.starts_with("BM")) return ".bmp";
+  if (h.starts_with("RIFF") && h.substr(8, 4) == "WEBP") return ".webp";
+  size_t dot = path.rfind('.');
+  if (dot != std::string::npos && path.find('/', dot) == std::string::npos) return path.substr(dot);
+  return kDefaultImageExtension;
 }
 
 bool ReadWholeFile(const std::string& path, std::string& bytes) {
@@ -148,7 +167,7 @@ TReportResult TReportEngine::Generate(TReportMode mode) {
   template_bytes.clear();
 
   FImageUsed = false;
-  if (FImageName.empty()) FImageName = kDefaultImageName;
+  if (FImageName.empty()) FImageName = kDefaultImageBase + FirstPictureExtension();
   FCounter = 1;
   // Values read for another list are of no use.
   if (FLoadedList != FAudioFile.FileList) ClearLoaded();
@@ -239,16 +258,28 @@ std::string TReportEngine::ReplaceTags(const std::string& line, const TTagFull& 
       return tools.FormatThousands(static_cast<int32_t>(std::min<uint32_t>(FTotalSize, INT32_MAX)), " ");
     if (key == "{total_time}") return tools.FormatDuration(FTotalTime, ":");
     if (key == "{counter}" && counter) return std::to_string(FCounter);
-    if (key == "{image}" && image) return "<img src=\"" + HtmlEscape(FImageName) + "\">";
+    if (key == "{image}" && image) return ImageMarkup();
     if (key == "{image_name}" && image_name) return HtmlEscape(FImageName);
     if (key == "{comment}" && comment) return PageTextWithBreaks(tags.Comment);
     if (key == "{lyrics}" && lyrics) return PageTextWithBreaks(tags.Lyrics);
+    // Beyond the classic set, for templates that show more of a file.
+    if (key == "{file_type}") return FileTypeName(FCurrentFileType, FCurrentFileName);
+    if (key == "{channels}") return PageText(stream.ChannelMode);
+    if (key == "{encoder}") return PageText(stream.Encoder);
+    if (key == "{has_cover}") return std::string(tags.HasPicture ? "yes" : "no");
+    if (key == "{full_path}") return PageText(FCurrentFilePath);
     return std::nullopt;
   };
   std::string replaced = SubstitutePlaceholders(line, value_of);
   // One step per line, however often the line holds the counter.
   if (counter) ++FCounter;
   return replaced;
+}
+
+// The picture is the first file's, so its album describes it.
+std::string TReportEngine::ImageMarkup() {
+  const std::string& album = FileValues(0).Tags.Album;
+  return "<img src=\"" + RelativeUrl(FImageName) + "\" alt=\"" + PageText(album) + "\">";
 }
 
 std::string TReportEngine::FooterLine() const {
@@ -320,6 +351,7 @@ const TReportEngine::TLoadedFile& TReportEngine::FileValues(size_t index) {
     values.Tags = std::move(FAudioFile.Tags);
     values.Tags.PictureData.clear();
     values.Stream = std::move(FAudioFile.Stream);
+    values.Type = FAudioFile.DetectFileType();
     FAudioFile.ResetValues();
   }
   return *FLoaded[index];
@@ -328,8 +360,9 @@ const TReportEngine::TLoadedFile& TReportEngine::FileValues(size_t index) {
 void TReportEngine::SetCurrentFile(size_t index) {
   FCurrentIndex = index;
   const std::vector<std::string>& list = FAudioFile.FileList;
-  FCurrentFileName = index < list.size() ? NameWithoutFolder(list[index]) : std::string();
-  FileValues(index);
+  FCurrentFilePath = index < list.size() ? list[index] : std::string();
+  FCurrentFileName = NameWithoutFolder(FCurrentFilePath);
+  FCurrentFileType = FileValues(index).Type;
 }
 
 bool TReportEngine::CopyCoverImage() {
@@ -403,9 +436,21 @@ TReportRequest TReportEngine::DefaultRequest(const std::string& folder) {
   request.Title = ProposeReportName();
   const std::string base = ReportFileBaseName(request.Title);
   request.OutputFileName = folder + base + ".htm";
-  request.ImageName = base + ".jpg";
+  request.ImageName = base + FirstPictureExtension();
   request.CharsetLine = CharsetMetaLine("iso-8859-1");
   return request;
+}
+
+std::string TReportEngine::FirstPictureExtension() {
+  if (FAudioFile.FileList.empty()) return kDefaultImageExtension;
+  LoadWithFallback(FAudioFile.FileList.front());
+  if (!FAudioFile.Tags.HasPicture) return kDefaultImageExtension;
+  std::string extracted;
+  try {
+    extracted = FAudioFile.ExtractPicture();
+  } catch (const std::exception&) {
+  }
+  return extracted.empty() ? kDefaultImageExtension : ImageFileExtension(extracted);
 }
 
 void TReportEngine::SetRequest(const TReportRequest& request) {

@@ -111,7 +111,8 @@ class TReportEngine {
   // Export target; its extension becomes ".htm" whatever it was.
   std::string FOutputFileName;
   // Name (no folder) of the cover picture written beside the report;
-  // "image.jpg" when empty at the start of a generation.
+  // when empty at the start of a generation, "image" with the extension of
+  // the picture's type (".jpg" when there is no picture).
   std::string FImageName;
 
   // Callbacks; each may be left empty (the command-line tool sets none).
@@ -141,6 +142,8 @@ class TReportEngine {
   uint32_t FTotalTime = 0;        // sum of Duration, seconds
   bool FTotalsReady = false;      // the sums are computed once per engine
   std::string FCurrentFileName;   // the current file's name without folder
+  std::string FCurrentFilePath;   // the current file's full path
+  TAudioType FCurrentFileType = atUnknown;
   std::string FWrittenPath;       // the page the last finished generation wrote
 
   // ---- Operations -------------------------------------------------------
@@ -174,7 +177,8 @@ class TReportEngine {
   // The request proposed for FileList: the title from ProposeReportName;
   // the report file ReportFileBaseName(title) + ".htm" in folder (which
   // ends with "/", or is empty for a bare name); the picture
-  // ReportFileBaseName(title) + ".jpg"; the meta line of iso-8859-1.
+  // ReportFileBaseName(title) with the extension of the first file's
+  // picture type (".jpg" without a picture); the meta line of iso-8859-1.
   TReportRequest DefaultRequest(const std::string& folder);
   // Takes the request's fields into FTitle, FOutputFileName, FImageName and
   // FCharsetLine.
@@ -194,6 +198,7 @@ class TReportEngine {
   struct TLoadedFile {
     TTagFull Tags;  // without PictureData
     TMpegTotal Stream;
+    TAudioType Type = atUnknown;
   };
   struct TGenerationAbort {};
 
@@ -203,6 +208,12 @@ class TReportEngine {
   TReportResult WritePreview(const std::string& page);
   TReportResult WriteExport(const std::string& page);
   std::string FooterLine() const;
+  // "<img>" of the cover picture: FImageName as a relative URL, the first
+  // file's album as its alternative text.
+  std::string ImageMarkup();
+  // The extension naming the type of the first file's picture by its
+  // bytes (".png" for a PNG); ".jpg" when it has none.
+  std::string FirstPictureExtension();
   // Loads FileName with the ID3v2 preference, falling back to ID3v1 when
   // the file lacks the preferred tag.
   void LoadWithFallback(const std::string& path);

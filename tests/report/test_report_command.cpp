@@ -14,6 +14,7 @@
 #include <nlohmann/json.hpp>
 
 #include "audiofile/audio_file.h"
+#include "report/engine/templates.h"
 #include "report/report_test_support.h"
 #include "toolkit/base64.h"
 #include "toolkit/product.h"
@@ -110,6 +111,32 @@ TEST_F(ReportCommand, AShippedTemplateIsFoundByNameInAnyLetterCase) {
   EXPECT_NE(test::ReadAll(dir.File("work/cat.htm")).find("Glass Harbour"), std::string::npos);
 }
 
+// A template is found by its name without ".htm" too; a name that finds
+// none is told with the names there are.
+TEST_F(ReportCommand, TemplateNamesWithoutExtensionAndTheListOfTemplates) {
+  TRun run = RunReport(dir.File("work"), "--template Catalogue -o cat " + Quote(first));
+  ASSERT_EQ(run.exit_code, 0) << run.err;
+  EXPECT_NE(test::ReadAll(dir.File("work/cat.htm")).find("Glass Harbour"), std::string::npos);
+
+  run = RunReport(dir.File("work"), "--template albun " + Quote(first));
+  EXPECT_EQ(run.exit_code, 1);
+  std::string available;
+  for (const std::string& name : ListTemplateFiles(TReportEngine().TemplateFolders()))
+    available += (available.empty() ? "" : ", ") + name;
+  EXPECT_NE(available.find("album.htm, catalogue.htm"), std::string::npos) << available;
+  EXPECT_TRUE(run.err.ends_with("; available: " + available + "\n")) << run.err;
+  EXPECT_EQ(run.out, "");
+}
+
+// A charset iconv knows under a page's name for it is accepted.
+TEST_F(ReportCommand, KnownCharsetNamesAreAccepted) {
+  for (const char* charset : {"utf-8", "KOI8-R", "x-mac-cyrillic"}) {
+    TRun run = RunReport(dir.File("work"), std::string("-o page --charset ") + charset + " " + Quote(first));
+    EXPECT_EQ(run.exit_code, 0) << charset << ": " << run.err;
+    EXPECT_NE(test::ReadAll(dir.File("work/page.htm")).find(std::string("charset=") + charset), std::string::npos);
+  }
+}
+
 TEST_F(ReportCommand, WrongUseAndFailuresGiveOneLineAndNoReport) {
   std::string blocker = dir.Write("blocker", "");
   struct ErrorCase {
@@ -130,6 +157,11 @@ TEST_F(ReportCommand, WrongUseAndFailuresGiveOneLineAndNoReport) {
       {"two charsets", "--charset utf-8 --charset-line x " + Quote(first), 2, "velloran-report: option --charset-line"},
       {"no path", "--title x", 2, "velloran-report: no music file or folder given"},
       {"missing template", "--template nowhere.htm " + Quote(first), 1, "velloran-report: no template nowhere.htm"},
+      {"unknown charset", "--charset x-no-such " + Quote(first), 2,
+       "velloran-report: unknown charset \"x-no-such\": iconv does not know it"},
+      {"empty charset", "--charset '' " + Quote(first), 2, "velloran-report: unknown charset \"\""},
+      {"charset line naming an unknown charset", "--charset-line '<meta charset=\"klingon\">' " + Quote(first), 2,
+       "velloran-report: unknown charset \"klingon\""},
       {"no usable file", Quote(dir.File("music/notes.txt")) + " " + Quote(dir.File("music/broken.mp3")), 1,
        "velloran-report: none of the given paths is a music file"},
       {"unwritable folder", "-o " + Quote(blocker + "/r.htm") + " " + Quote(first), 1,

@@ -278,9 +278,10 @@ TEST_F(FormWizardHtml, PreviewWritesPageAndPictureIntoTempAndTheViewLoadsIt) {
 
   const std::string page = test::ReadAll(TempFile("album_preview.htm"));
   EXPECT_NE(page.find("<title>2003 Harbour</title>"), std::string::npos);
-  EXPECT_NE(page.find("<img src=\"2003 Harbour.jpg\">"), std::string::npos);
+  // The cover is a PNG, and its name says so.
+  EXPECT_NE(page.find("<img src=\"2003%20Harbour.png\" alt=\"Harbour\">"), std::string::npos);
   EXPECT_NE(page.find("<p>1. First</p>\r\n<p>2. Second</p>"), std::string::npos);
-  EXPECT_EQ(test::ReadAll(TempFile("2003 Harbour.jpg")), cover_);
+  EXPECT_EQ(test::ReadAll(TempFile("2003 Harbour.png")), cover_);
   EXPECT_FALSE(Control<TPieGauge>(*dialog, "ProgressHTML")->isVisible());
 
   const QUrl expected = QUrl::fromLocalFile(QString::fromStdString(TempFile("album_preview.htm")));
@@ -320,7 +321,7 @@ TEST_F(FormWizardHtml, ExportWritesTheReportAsHtmWithThePictureBesideIt) {
   const std::string page = test::ReadAll(written.string());
   EXPECT_NE(page.find("<title>Typed title</title>"), std::string::npos);
   EXPECT_NE(page.find(IsoMetaLine()), std::string::npos);
-  EXPECT_EQ(test::ReadAll((written.parent_path() / "2003 Harbour.jpg").string()), cover_);
+  EXPECT_EQ(test::ReadAll((written.parent_path() / "2003 Harbour.png").string()), cover_);
   // The dialog stays open for another export.
   EXPECT_TRUE(Control<QPushButton>(*dialog, "ExportNow")->isEnabled());
 }

@@ -11,11 +11,14 @@
 #include "report/dialog/report_wizard.h"
 #include "toolkit/product.h"
 #include "toolkit/program_info.h"
+#include "toolkit/temp_files.h"
 
 int main(int argc, char* argv[]) {
   QApplication app(argc, argv);
   QApplication::setApplicationName(QString::fromLatin1(kProgramTitle));
   SetProgramArguments(argc, argv);
+  // Pictures and previews that earlier runs could not remove.
+  RemoveStaleTempFiles();
   SetMessageNotifier([](const std::string& message) {
     QMessageBox::warning(QApplication::activeWindow(), QString::fromLatin1(kProgramTitle),
                          QString::fromStdString(message), QMessageBox::Ok);

@@ -11,6 +11,8 @@
 #include <string_view>
 #include <vector>
 
+#include "toolkit/temp_files.h"
+
 TFile::TFile(TFile&& other) noexcept
     : fd_(other.fd_),
       size_(other.size_),
@@ -203,6 +205,7 @@ TReplacingFile::TReplacingFile(const std::string& target) : target_(target) {
   if (fd < 0) return;
   fd_ = fd;
   temp_path_ = name.data();
+  signal_slot_ = ListTempPath(temp_path_);
   // mkstemp creates the file for the owner only; a replaced file should get
   // the usual permissions of a new file, or keep those of the one it replaces.
   struct stat st {};
@@ -241,6 +244,8 @@ bool TReplacingFile::Commit() {
   bool ok = ::fsync(fd_) == 0;
   ok = (::close(fd_) == 0) && ok;
   fd_ = -1;
+  UnlistTempPath(signal_slot_);
+  signal_slot_ = -1;
   if (!ok || ::rename(temp_path_.c_str(), target_.c_str()) != 0) {
     ::unlink(temp_path_.c_str());
     temp_path_.clear();
@@ -253,6 +258,8 @@ bool TReplacingFile::Commit() {
 void TReplacingFile::Discard() {
   if (fd_ >= 0) ::close(fd_);
   fd_ = -1;
+  UnlistTempPath(signal_slot_);
+  signal_slot_ = -1;
   if (!temp_path_.empty()) ::unlink(temp_path_.c_str());
   temp_path_.clear();
 }

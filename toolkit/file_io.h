@@ -88,7 +88,8 @@ bool WriteFileReplacing(const std::string& path, const std::string& bytes);
 
 // A temporary file in the folder of target, to be filled and then renamed
 // over the target with Commit. Removed again when the object goes without a
-// successful Commit.
+// successful Commit, and when a signal ends a program that asked for that
+// (toolkit/temp_files.h).
 class TReplacingFile {
  public:
   explicit TReplacingFile(const std::string& target);
@@ -111,5 +112,6 @@ class TReplacingFile {
   std::string target_;
   std::string temp_path_;
   int fd_ = -1;
+  int signal_slot_ = -1;  // the temporary file is removed when a signal ends the program
   bool failed_ = false;
 };

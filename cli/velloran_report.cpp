@@ -2,6 +2,7 @@
 //
 //   velloran-report [--template NAME|PATH] [--title TEXT] ... PATH...
 //   velloran-report --json [--id3v1] PATH...
+//   velloran-report --list-extensions
 //
 // Without --json it writes an HTML report (cli/report_command.cpp).
 //
@@ -103,6 +104,9 @@ int main(int argc, char** argv) {
       break;
     case TCliMode::Version:
       std::printf("velloran-report %s\n", kProductVersion);
+      break;
+    case TCliMode::ListExtensions:
+      for (const std::string& extension : KnownExtensions()) std::printf("%s\n", extension.c_str());
       break;
     case TCliMode::Json:
       code = RunJsonCommand(command);

@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "toolkit/file_io.h"
+#include "toolkit/temp_files.h"
 #include "toolkit/text_codec.h"
 #include "readers/aac_file.h"
 #include "readers/apev2.h"
@@ -247,6 +248,7 @@ void TAudioFile::ResetValues() {
   Stream = TMpegTotal{};
   FPictureOffset = -1;
   FOwnTagShown = false;
+  PictureNote.clear();
 }
 
 bool TAudioFile::LoadFile() {
@@ -273,6 +275,13 @@ bool TAudioFile::LoadFile() {
   bool result = row->StreamLoader != nullptr && (this->*row->StreamLoader)();
   if (row->TagLoader != nullptr && row->TagAfterStream) (this->*row->TagLoader)();
   if (!Tags.PictureData.empty()) Tags.PictureSize = static_cast<int64_t>(Tags.PictureData.size());
+  if (Tags.HasPicture && Tags.PictureSize > TImgArt::kLargestPicture) {
+    PictureNote = "picture of " + std::to_string(Tags.PictureSize) + " bytes left out: larger than " +
+                  std::to_string(TImgArt::kLargestPicture) + " bytes";
+    Tags.HasPicture = false;
+    Tags.PictureData.clear();
+    FPictureOffset = -1;
+  }
   return result;
 }
 

@@ -32,6 +32,7 @@ class TFLACfile;
 class TAACfile;
 class TOGGFile;
 class TWMAFile;
+class TTempFile;
 
 // The file type, found from the extension (and the ID3 preference for MPEG).
 // A new format takes the next free value and its row in the type table
@@ -141,6 +142,9 @@ class TAudioFile {
   TMpegTotal Stream;
   std::vector<std::string> FileList;  // full paths chosen for a report, in report order
   std::string ReportCharset;          // the report dialog's charset line as it last closed
+  // Why the last loaded file's embedded picture is not shown (too large),
+  // or empty.
+  std::string PictureNote;
   // When false, LoadFile leaves the bytes of an ID3v2 picture unread where
   // it can (Tags.PictureSize still tells its length, Tags.HasPicture that it
   // is there) and ExtractPicture reads them when asked. For callers that show
@@ -168,9 +172,14 @@ class TAudioFile {
   // Loads path and proposes a report name: "Year Album" trimmed when the
   // preferred tag is there (possibly empty), else "Untitled".
   std::string GetReportName(const std::string& path);
-  // Writes the embedded picture of the last loaded file to the temporary
-  // picture file and gives its path, or empty.
+  // Writes the embedded picture of the last loaded file to a file of its
+  // own in the program's temp folder, named uniquely for this process and
+  // run, and gives its path, or empty. The file stays until the next
+  // ExtractPicture, DropExtractedPicture or the end of this object. A
+  // picture over TImgArt::kLargestPicture is never written. Throws
+  // TVelloranError when the file cannot be written.
   std::string ExtractPicture();
+  void DropExtractedPicture();
   // Clears Tags and Stream.
   void ResetValues();
   // Opens the report dialog for FileList, modally, through the opener the
@@ -226,6 +235,8 @@ class TAudioFile {
   TFile FFile;
   // Where the unread picture of the last loaded file lies, or -1.
   int64_t FPictureOffset = -1;
+  // The file the last ExtractPicture wrote.
+  std::unique_ptr<TTempFile> FExtracted;
   // The loaded file shows its own tag in place of a missing preferred ID3
   // tag (FLAC's Vorbis comments).
   bool FOwnTagShown = false;

@@ -127,4 +127,6 @@ void AppendJsonLine(std::string& out, const std::string& path, const TAudioFile&
   m.Add("LoadFile", loaded);
   AppendTags(m.Key("Tags"), audio.Tags);
   AppendStream(m.Key("Stream"), audio.Stream);
+  // What the load left out, and why; only on the lines of such files.
+  if (!audio.PictureNote.empty()) m.Add("Debug", audio.PictureNote);
 }

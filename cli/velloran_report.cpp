@@ -26,6 +26,7 @@
 #include "toolkit/folder_walk.h"
 #include "toolkit/product.h"
 #include "toolkit/program_info.h"
+#include "toolkit/temp_files.h"
 
 namespace {
 
@@ -92,6 +93,10 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "velloran-report: %s\n", error.c_str());
     return 2;
   }
+  // Leftovers of earlier runs that could not clean up go; what this run
+  // writes goes when a signal ends it.
+  RemoveStaleTempFiles();
+  RemoveTempFilesOnSignals();
   int code = 0;
   switch (command.Mode) {
     case TCliMode::Help:

@@ -4,6 +4,7 @@
 // escaping tag values for HTML, and encoding the finished page in the
 // charset its charset line declares.
 
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -37,3 +38,20 @@ bool IsKnownCharset(const std::string& charset);
 // the system's converter the page is given back as UTF-8, with the same
 // treatment of invalid bytes.
 std::string EncodePage(std::string_view utf8_page, const std::string& charset);
+
+// EncodePage for a page that comes piece by piece: each Add appends the
+// encoded form of its text to out, and Finish what a stateful charset needs
+// at the end. The pieces should end on whole characters (lines do).
+class TPageEncoder {
+ public:
+  explicit TPageEncoder(const std::string& charset);
+  ~TPageEncoder();
+  TPageEncoder(const TPageEncoder&) = delete;
+  TPageEncoder& operator=(const TPageEncoder&) = delete;
+  void Add(std::string_view utf8_text, std::string& out);
+  void Finish(std::string& out);
+
+ private:
+  struct TState;
+  std::unique_ptr<TState> FState;
+};

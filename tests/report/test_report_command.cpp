@@ -2,12 +2,16 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <algorithm>
+#include <chrono>
+#include <csignal>
+#include <fstream>
 #include <climits>
 #include <filesystem>
 
@@ -310,6 +314,152 @@ TEST_F(ReportCommand, ANameThatIsNotUtf8KeepsItsBytesInJson) {
   EXPECT_EQ(bytes, latin1_name);
   // A UTF-8 name has no such value.
   EXPECT_EQ(run.out.find("FileNameBytes", run.out.find('\n')), std::string::npos);
+}
+
+// Reports run at the same time over different albums each show their own
+// album's cover: pictures on their way go through files of each process's
+// own.
+TEST_F(ReportCommand, ConcurrentReportsEachKeepTheirOwnCover) {
+  const std::string jpeg = test::ReadAll(test::Fixture("mpeg/cover.jpg"));
+  const std::string png = test::ReadAll(test::Fixture("mpeg/cover.png"));
+  auto apic = [](const std::string& mime, const std::string& image) {
+    return mime + std::string(1, '\0') + "\x03" + std::string(1, '\0') + image;
+  };
+  const std::string alpha = test::TaggedTrack(dir, "alpha.mp3", {{"TALB", "Alpha"}, {"APIC", apic("image/jpeg", jpeg)}});
+  const std::string beta = test::TaggedTrack(dir, "beta.mp3", {{"TALB", "Beta"}, {"APIC", apic("image/png", png)}});
+  const std::string page = dir.Write("cover.htm", "<p>{album} {image}</p>");
+  const std::string bin = std::string(VELLORAN_BIN_DIR) + "/velloran-report --template " + Quote(page);
+  std::string script;
+  constexpr int kPairs = 8;
+  for (int i = 0; i < kPairs; ++i) {
+    const std::string n = std::to_string(i);
+    script += bin + " -o " + Quote(dir.File("out/a" + n + "/r.htm")) + " " + Quote(alpha) + " >/dev/null & ";
+    script += bin + " -o " + Quote(dir.File("out/b" + n + "/r.htm")) + " " + Quote(beta) + " >/dev/null & ";
+  }
+  script += "wait";
+  ASSERT_EQ(std::system(script.c_str()), 0);
+  for (int i = 0; i < kPairs; ++i) {
+    const std::string n = std::to_string(i);
+    EXPECT_EQ(test::ReadAll(dir.File("out/a" + n + "/r.htm")), "<p>Alpha <img src=\"Alpha.jpg\"></p>\r\n");
+    EXPECT_TRUE(test::ReadAll(dir.File("out/a" + n + "/Alpha.jpg")) == jpeg) << "run a" << n;
+    EXPECT_TRUE(test::ReadAll(dir.File("out/b" + n + "/Beta.jpg")) == png) << "run b" << n;
+  }
+}
+
+// Own leftovers older than a day are removed at start-up; newer ones, and
+// names the program does not give, stay.
+TEST_F(ReportCommand, StartUpRemovesOwnLeftoversOlderThanADay) {
+  const std::string temp = std::string(VELLORAN_BIN_DIR) + "/temp/";
+  std::filesystem::create_directories(temp);
+  const std::string mark = std::to_string(::getpid());
+  const std::string old_file = temp + "velloran-0-" + mark + "o.jpg";
+  const std::string old_folder = temp + "velloran-0-" + mark + "d";
+  const std::string new_file = temp + "velloran-0-" + mark + "n.jpg";
+  const std::string foreign = temp + "mine-" + mark + ".jpg";
+  for (const std::string& path : {old_file, new_file, foreign}) test::WriteAll(path, "x");
+  std::filesystem::create_directories(old_folder);
+  test::WriteAll(old_folder + "/album_preview.htm", "x");
+  const auto two_days_ago = std::filesystem::file_time_type::clock::now() - std::chrono::hours(48);
+  for (const std::string& path : {old_file, old_folder, foreign}) std::filesystem::last_write_time(path, two_days_ago);
+
+  TRun run = RunReport(dir.File("work"), "--version");
+  EXPECT_EQ(run.exit_code, 0);
+  EXPECT_FALSE(std::filesystem::exists(old_file));
+  EXPECT_FALSE(std::filesystem::exists(old_folder));
+  EXPECT_TRUE(std::filesystem::exists(new_file));
+  EXPECT_TRUE(std::filesystem::exists(foreign));
+  std::filesystem::remove(new_file);
+  std::filesystem::remove(foreign);
+}
+
+// A tag that claims a 200 MB picture in a sparse file: the report and the
+// listing stay small in memory, no picture is written, and --json says why.
+TEST_F(ReportCommand, AHugeClaimedPictureIsLeftOutAndCostsNoMemory) {
+  const uint32_t claimed = 200u * 1024 * 1024;
+  auto synchsafe = [](uint32_t v) {
+    return test::Bytes({static_cast<int>((v >> 21) & 0x7F), static_cast<int>((v >> 14) & 0x7F),
+                        static_cast<int>((v >> 7) & 0x7F), static_cast<int>(v & 0x7F)});
+  };
+  const std::string sparse = dir.File("sparse.mp3");
+  test::WriteAll(sparse, "ID3" + test::Bytes({4, 0, 0}) + synchsafe(10 + claimed) + "APIC" + synchsafe(claimed) +
+                             test::Bytes({0, 0, 0}) + "image/jpeg" + test::Bytes({0, 3, 0}));
+  std::filesystem::resize_file(sparse, 20 + claimed);
+  {
+    std::ofstream out(sparse, std::ios::binary | std::ios::app);
+    out << test::ReadAll(test::Fixture("foundation/plain.mp3"));
+  }
+  const std::string page = dir.Write("cover.htm", "<p>{image}</p>");
+  const std::string bin = std::string(VELLORAN_BIN_DIR) + "/velloran-report";
+  for (const std::vector<std::string>& args :
+       {std::vector<std::string>{bin, "--json", sparse},
+        std::vector<std::string>{bin, "--template", page, "-o", dir.File("out/r.htm"), sparse}}) {
+    SCOPED_TRACE(args[1]);
+    test::TempDir capture;
+    pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+      std::freopen(capture.File("out").c_str(), "w", stdout);
+      std::vector<char*> argv;
+      for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+      argv.push_back(nullptr);
+      execv(argv[0], argv.data());
+      _exit(127);
+    }
+    int status = 0;
+    struct rusage usage {};
+    ASSERT_EQ(wait4(pid, &status, 0, &usage), pid);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    // ru_maxrss is in KiB; the program itself takes a few MiB.
+    EXPECT_LT(usage.ru_maxrss, 64 * 1024) << "peak resident memory in KiB";
+    if (args[1] == "--json") {
+      auto line = nlohmann::json::parse(test::ReadAll(capture.File("out")));
+      EXPECT_EQ(line["Tags"]["HasPicture"], false);
+      EXPECT_EQ(line["Tags"]["PictureData"], claimed);
+      EXPECT_EQ(line["Debug"], "picture of 209715200 bytes left out: larger than 33554432 bytes");
+    }
+  }
+  EXPECT_EQ(test::ReadAll(dir.File("out/r.htm")), "<p><img src=\"Untitled.jpg\"></p>\r\n");
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.File("out")), {}), 1);
+}
+
+// SIGINT, SIGTERM and SIGHUP while a report is written remove its
+// temporary file: neither it nor a report is left behind.
+TEST_F(ReportCommand, ASignalDuringAReportLeavesNoTemporaryFile) {
+  // Enough rows that the page takes a while to write: links to one track.
+  std::filesystem::create_directories(dir.File("many"));
+  for (int i = 0; i < 4000; ++i)
+    std::filesystem::create_symlink(first, dir.File("many/" + std::to_string(100000 + i) + ".mp3"));
+  std::string block = "<!-- {repeat_begin} -->\n";
+  for (int i = 0; i < 40; ++i) block += "<td>{counter} {title} {album} {artist}</td>\n";
+  const std::string page = dir.Write("slow.htm", block + "<!-- {repeat_end} -->");
+  const std::string bin = std::string(VELLORAN_BIN_DIR) + "/velloran-report";
+  for (int signal_number : {SIGINT, SIGTERM, SIGHUP}) {
+    SCOPED_TRACE(signal_number);
+    const std::string out = dir.File("out" + std::to_string(signal_number));
+    std::filesystem::create_directories(out);
+    pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+      std::freopen("/dev/null", "w", stdout);
+      execl(bin.c_str(), bin.c_str(), "--template", page.c_str(), "-o", (out + "/r.htm").c_str(),
+            dir.File("many").c_str(), static_cast<char*>(nullptr));
+      _exit(127);
+    }
+    // Once the temporary page is there, the signal.
+    bool seen = false;
+    for (int wait = 0; wait < 60000 && !seen; ++wait) {
+      seen = !std::filesystem::is_empty(out);
+      if (!seen) usleep(1000);
+    }
+    ASSERT_TRUE(seen);
+    kill(pid, signal_number);
+    int status = 0;
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(WIFSIGNALED(status)) << "the report was written before the signal came";
+    EXPECT_EQ(WTERMSIG(status), signal_number);
+    EXPECT_TRUE(std::filesystem::is_empty(out));
+  }
 }
 
 }  // namespace

@@ -93,7 +93,13 @@ class FormWizardHtml : public testing::Test {
     dialog->PrepareWizard();
     return dialog;
   }
-  std::string TempFile(const std::string& name) const { return program_.File("temp/" + name); }
+  // A file the dialog's engine wrote into its own folder inside temp/; a
+  // path that does not exist when there is none.
+  std::string TempFile(const std::string& name) const {
+    for (const auto& entry : fs::directory_iterator(program_.Path() / "temp"))
+      if (entry.is_directory() && fs::exists(entry.path() / name)) return (entry.path() / name).string();
+    return program_.File("temp/" + name);
+  }
   // Shows the dialog, presses Preview and waits for the view to finish
   // loading; gives whether it loaded.
   static bool ShowPreview(TFormWizardHTML& dialog) {

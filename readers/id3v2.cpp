@@ -16,18 +16,21 @@ namespace {
 enum TRow : size_t {
   rAlbum, rArtist, rTitle, rTrack, rYear, rGenre, rLyricist, rEncodedBy, rLanguage, rCopyright, rComposer,
   rLink, rOrigLyricist, rOrigArtist, rOrigAlbum, rContentGroup, rSubtitle, rRecordingDates, rBand,
-  rConductor, rRemixer, rBPM, kRowCount
+  rConductor, rRemixer, rBPM, rRecordingTime, kRowCount
 };
 
 // Frame identifiers by major version 2, 3, 4. "----" never matches: version
-// 4 has no recording-dates frame.
+// 4 has no recording-dates frame, version 2 no recording time. The year is
+// TYER in any version, as some taggers write it into version 4 tags too;
+// without it the recording time TDRC stands in, which some taggers write
+// into version 3 tags.
 constexpr const char* kRowIDs[kRowCount][3] = {
     {"TAL", "TALB", "TALB"}, {"TP1", "TPE1", "TPE1"}, {"TT2", "TIT2", "TIT2"}, {"TRK", "TRCK", "TRCK"},
-    {"TYE", "TYER", "TDRC"}, {"TCO", "TCON", "TCON"}, {"TXT", "TEXT", "TEXT"}, {"TEN", "TENC", "TENC"},
+    {"TYE", "TYER", "TYER"}, {"TCO", "TCON", "TCON"}, {"TXT", "TEXT", "TEXT"}, {"TEN", "TENC", "TENC"},
     {"TLA", "TLAN", "TLAN"}, {"TCR", "TCOP", "TCOP"}, {"TCM", "TCOM", "TCOM"}, {"WXX", "WXXX", "WXXX"},
     {"TOL", "TOLY", "TOLY"}, {"TOA", "TOPE", "TOPE"}, {"TOT", "TOAL", "TOAL"}, {"TT1", "TIT1", "TIT1"},
     {"TT3", "TIT3", "TIT3"}, {"TRD", "TRDA", "----"}, {"TP2", "TPE2", "TPE2"}, {"TP3", "TPE3", "TPE3"},
-    {"TP4", "TPE4", "TPE4"}, {"TBP", "TBPM", "TBPM"},
+    {"TP4", "TPE4", "TPE4"}, {"TBP", "TBPM", "TBPM"}, {"---", "TDRC", "TDRC"},
 };
 constexpr const char* kCommentIDs[3] = {"COM", "COMM", "COMM"};
 constexpr const char* kLyricsIDs[3] = {"ULT", "USLT", "USLT"};
@@ -322,6 +325,7 @@ void TDID3v2::FillFields(std::vector<std::string>& rows) {
   Album = DecodeText(rows[rAlbum]);
   Track = DecodeText(rows[rTrack]);
   Year = DecodeText(rows[rYear]);
+  if (Year.empty()) Year = DecodeText(rows[rRecordingTime]);
   Lyricist = DecodeText(rows[rLyricist]);
   EncodedBy = DecodeText(rows[rEncodedBy]);
   Language = DecodeText(rows[rLanguage]);

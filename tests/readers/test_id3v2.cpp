@@ -82,6 +82,34 @@ TEST(ID3v2, Version4Utf8AndUtf16FramesFillTheirFields) {
   EXPECT_EQ(l.tag.OtherFrames.Item(0).Description, "TRDA");
 }
 
+// The year is TYER (TYE) in every version; without it, or with it empty,
+// the recording time TDRC, as taggers write it into version 3 tags too.
+TEST(ID3v2, YearFromTyerElseFromTdrcInEveryVersion) {
+  auto text = [](const char* value) { return Bytes({0}) + value; };
+  struct Case {
+    const char* what;
+    std::string tag;
+    const char* year;
+  } cases[] = {
+      {"v2.3 TYER", Tag(3, Frame3("TYER", text("1999"))), "1999"},
+      {"v2.3 TDRC only", Tag(3, Frame3("TDRC", text("2019"))), "2019"},
+      {"v2.3 TDRC with a date", Tag(3, Frame3("TDRC", text("2019-05-01"))), "2019-05-01"},
+      {"v2.3 TYER before TDRC", Tag(3, Frame3("TYER", text("1999")) + Frame3("TDRC", text("2019"))), "1999"},
+      {"v2.3 TDRC before TYER", Tag(3, Frame3("TDRC", text("2019")) + Frame3("TYER", text("1999"))), "1999"},
+      {"v2.3 empty TYER", Tag(3, Frame3("TYER", text("")) + Frame3("TDRC", text("2019"))), "2019"},
+      {"v2.4 TDRC", Tag(4, Frame4("TDRC", text("2021"))), "2021"},
+      {"v2.4 TYER and TDRC", Tag(4, Frame4("TDRC", text("2021")) + Frame4("TYER", text("1998"))), "1998"},
+      {"v2.2 TYE", Tag(2, Frame2("TYE", text("1997"))), "1997"},
+      {"v2.3 neither", Tag(3, Frame3("TIT2", text("t"))), ""},
+  };
+  for (const Case& c : cases) {
+    Loaded l(c.tag);
+    EXPECT_TRUE(l.result) << c.what;
+    EXPECT_EQ(l.tag.Year, c.year) << c.what;
+    EXPECT_FALSE(l.tag.HasOtherFrames) << c.what;
+  }
+}
+
 TEST(ID3v2, AllNamedFieldsOfVersion3) {
   struct Row {
     const char* id;

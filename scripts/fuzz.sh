@@ -15,7 +15,12 @@ shift
 
 # A target name that fuzz/ does not define is a mistake in the call, not a
 # finding: say so before building anything.
-known=$(sed -n 's/^velloran_fuzz_target(\(fuzz_[a-z0-9_]*\) .*/\1/p' "$top/fuzz/CMakeLists.txt")
+# The targets are those fuzz/CMakeLists.txt names and every other
+# fuzz/fuzz_NAME.cpp, which becomes the target fuzz_NAME over the core.
+known=$( {
+  sed -n 's/^velloran_fuzz_target(\(fuzz_[a-z0-9_]*\) .*/\1/p' "$top/fuzz/CMakeLists.txt"
+  for source in "$top"/fuzz/fuzz_*.cpp; do basename "$source" .cpp; done
+} | grep -vx fuzz_input | LC_ALL=C sort -u)
 for target in "$@"; do
   if ! grep -qxF -- "$target" <<<"$known"; then
     echo "no fuzz target named $target; the targets are:" $known >&2

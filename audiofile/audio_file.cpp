@@ -26,6 +26,10 @@ enum class TTagRule : uint8_t {
   // FLAC: its Vorbis comments when they stand in for a missing preferred ID3
   // tag, else the preferred ID3 tag.
   ShownOrPreferredId3,
+  // Formats that carry an ID3v2 tag and no ID3v1 tag to prefer (WAV, AIFF,
+  // DSD, TTA): the ID3v2 tag whatever the preference, else their own texts
+  // (Tags.HasTagV1).
+  Id3v2OrOwnTag,
 };
 
 // One row of the type table: all that the program knows of a format outside
@@ -100,6 +104,18 @@ std::span<const TAudioFile::TTypeRow> TAudioFile::TypeRows() {
       {.Type = atFLAC, .Extensions = ".flac", .DisplayName = "FLAC",
        .IconFamily = Id3, .PreferredTag = ShownOrPreferredId3,
        .StreamLoader = &TAudioFile::LoadFlac, .TagLoader = &TAudioFile::LoadFlacTag, .TagAfterStream = true},
+      {.Type = atWAV, .Extensions = ".wav", .DisplayName = "WAV",
+       .IconFamily = Id3, .PreferredTag = Id3v2OrOwnTag, .StreamLoader = &TAudioFile::LoadWav},
+      {.Type = atAIFF, .Extensions = ".aif .aiff .aifc", .DisplayName = "AIFF",
+       .IconFamily = Id3, .PreferredTag = Id3v2OrOwnTag, .StreamLoader = &TAudioFile::LoadAiff},
+      {.Type = atWavPack, .Extensions = ".wv", .DisplayName = "WavPack",
+       .IconFamily = Ape, .PreferredTag = OwnTag, .StreamLoader = &TAudioFile::LoadWavPack},
+      {.Type = atTTA, .Extensions = ".tta", .DisplayName = "TTA",
+       .IconFamily = Id3, .PreferredTag = Id3v2OrOwnTag, .StreamLoader = &TAudioFile::LoadTta},
+      {.Type = atDSF, .Extensions = ".dsf", .DisplayName = "DSF",
+       .IconFamily = Id3, .PreferredTag = Id3v2OrOwnTag, .StreamLoader = &TAudioFile::LoadDsf},
+      {.Type = atDFF, .Extensions = ".dff", .DisplayName = "DFF",
+       .IconFamily = Id3, .PreferredTag = Id3v2OrOwnTag, .StreamLoader = &TAudioFile::LoadDff},
   };
   return kRows;
 }
@@ -210,6 +226,8 @@ bool TAudioFile::HasPreferredTag() const {
       return false;
     case TTagRule::OwnTag:
       return Tags.HasTagV1;
+    case TTagRule::Id3v2OrOwnTag:
+      return Tags.HasTagV2 || Tags.HasTagV1;
     case TTagRule::ShownOrPreferredId3:
       if (FOwnTagShown) return true;
       [[fallthrough]];

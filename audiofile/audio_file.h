@@ -49,6 +49,12 @@ enum TAudioType : uint8_t {
   atMPC = 8,
   atAAC = 9,
   atFLAC = 10,
+  atWAV = 11,
+  atAIFF = 12,
+  atWavPack = 13,
+  atTTA = 14,
+  atDSF = 15,
+  atDFF = 16,
 };
 
 // The row icon a type shows in the tracklist, in one of two or four forms
@@ -207,6 +213,9 @@ class TAudioFile {
   bool LoadMpeg();
   bool LoadID3v1();
   bool LoadID3v2();
+  // The ID3v2 tag that starts at offset and ends within length bytes (a
+  // chunk of a WAV, AIFF or DSD file), whatever the ID3 preference.
+  bool LoadID3v2At(int64_t offset, int64_t length);
   // LoadID3v1 or LoadID3v2 by PreferredTag: the tag loader of MPEG, AAC and FLAC.
   bool LoadPreferredID3();
   bool LoadApeTag();
@@ -218,6 +227,14 @@ class TAudioFile {
   bool LoadAac();
   bool LoadOgg();
   bool LoadWma();
+  // Uncompressed and lossless formats, stream and tags in one pass
+  // (load_lossless.cpp).
+  bool LoadWav();
+  bool LoadAiff();
+  bool LoadWavPack();
+  bool LoadTta();
+  bool LoadDsf();
+  bool LoadDff();
 
   // The tag fields of a reader that names them FArtist, FTrack, ... (Ogg,
   // Windows Media); defined in reader_tags.h.

@@ -24,6 +24,7 @@ packages=(
   xdotool
   clang
   libclang-rt-14-dev
+  chromium
 )
 
 missing=()

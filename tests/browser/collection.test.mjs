@@ -42,7 +42,7 @@ function formatDuration(s) {
 async function shownRows() {
   return page.evaluate(`Array.from(document.querySelectorAll("#list tbody tr:not(.grp)"))
     .filter((tr) => !tr.hidden)
-    .map((tr) => ({ album: tr.cells[3].textContent, time: tr.cells[7].textContent,
+    .map((tr) => ({ number: Number(tr.cells[0].textContent), album: tr.cells[3].textContent, time: tr.cells[7].textContent,
                     text: Array.from(tr.cells, (td) => td.textContent).join(" ") }))`);
 }
 async function clickHeader(label) {
@@ -89,10 +89,20 @@ test("the statistics panel's totals are the engine's totals and those of the fil
   assert.equal(shown.formats.reduce((a, b) => a + b, 0), lines.length);
 });
 
+// Rows of equal time keep the order they had (the report's order here), in
+// both directions.
+function assertTiesInReportOrder(rows) {
+  for (let i = 1; i < rows.length; i++) {
+    if (rows[i].time === rows[i - 1].time) assert.ok(rows[i].number > rows[i - 1].number, `${rows[i].time} ties out of order`);
+  }
+}
+
 test("sorting by Time puts the longest last, and a second click reverses", async () => {
   const before = await shownRows();
   await clickHeader("Time");
-  const ascending = (await shownRows()).map((row) => seconds(row.time));
+  const ascendingRows = await shownRows();
+  assertTiesInReportOrder(ascendingRows);
+  const ascending = ascendingRows.map((row) => seconds(row.time));
   const longest = Math.max(...before.map((row) => seconds(row.time)));
   assert.equal(ascending.length, before.length);
   assert.equal(ascending.at(-1), longest);
@@ -100,7 +110,9 @@ test("sorting by Time puts the longest last, and a second click reverses", async
   assert.equal(await page.evaluate(`document.querySelector("th[aria-sort]").textContent`), "Time");
 
   await clickHeader("Time");
-  const descending = (await shownRows()).map((row) => seconds(row.time));
+  const descendingRows = await shownRows();
+  assertTiesInReportOrder(descendingRows);
+  const descending = descendingRows.map((row) => seconds(row.time));
   assert.equal(descending[0], longest);
   assert.deepEqual(descending, [...descending].sort((a, b) => b - a));
   assert.equal(await page.evaluate(`document.querySelector("th[aria-sort]").getAttribute("aria-sort")`), "descending");

@@ -1,7 +1,13 @@
 #include "app/track_view.h"
 
+#include <QHelpEvent>
+#include <QDragEnterEvent>
+#include <QDragMoveEvent>
+#include <QDropEvent>
 #include <QHeaderView>
+#include <QMimeData>
 #include <QMenu>
+#include <QToolTip>
 #include <algorithm>
 
 #include "app/tracklist_model.h"
@@ -9,6 +15,23 @@
 namespace {
 constexpr int kMinColumnWidth = 10;
 constexpr int kMaxColumnWidth = 10000;
+// Room around a cell's or a header's text: margins, and the header's sort mark.
+constexpr int kCellPadding = 12;
+constexpr int kHeaderPadding = 26;
+
+// A typical value of the columns whose values have one width, so that their
+// first width shows it whole.
+QString TypicalValue(int column) {
+  switch (column) {
+    case colTrack: return QStringLiteral("04/12");
+    case colYear: return QStringLiteral("2024");
+    case colBitrate: return QStringLiteral("1411");
+    case colSamplerate: return QStringLiteral("44100");
+    case colFileSize: return QStringLiteral("123.456");
+    case colTime: return QStringLiteral("00:03:25");
+    default: return {};
+  }
+}
 }  // namespace
 
 TTrackView::TTrackView(TTracklistModel* model, QWidget* parent) : QTreeView(parent), FModel(model), FWidths(kColumnCount, 0) {
@@ -21,14 +44,16 @@ TTrackView::TTrackView(TTracklistModel* model, QWidget* parent) : QTreeView(pare
   setSelectionBehavior(QAbstractItemView::SelectRows);
   setSelectionMode(QAbstractItemView::ExtendedSelection);
   setDragEnabled(false);
-  setAcceptDrops(false);
+  // Files dropped from a file manager are added; rows are never dragged.
+  setAcceptDrops(true);
+  setDropIndicatorShown(false);
   setContextMenuPolicy(Qt::ActionsContextMenu);
 
   QHeaderView* head = header();
   head->setSectionsMovable(true);
   head->setSectionsClickable(true);
   head->setFirstSectionMovable(true);
-  head->setStretchLastSection(false);
+  head->setStretchLastSection(true);  // the last column reaches the window's edge
   head->setMinimumSectionSize(kMinColumnWidth);
   head->setMaximumSectionSize(kMaxColumnWidth);
   head->setSortIndicatorShown(false);
@@ -49,10 +74,44 @@ TTrackView::TTrackView(TTracklistModel* model, QWidget* parent) : QTreeView(pare
 
 void TTrackView::ApplyBuiltInColumns() {
   for (int c = 0; c < kColumnCount; ++c) {
-    SetColumnWidth(c, BuiltInColumn(c).Width);
+    SetColumnWidth(c, DefaultWidth(c));
     setColumnHidden(c, !BuiltInColumn(c).Visible);
   }
   for (int c = 0; c < kColumnCount; ++c) SetColumnPosition(c, BuiltInColumn(c).Position);
+}
+
+int TTrackView::DefaultWidth(int column) const {
+  QFontMetrics cell(font());
+  QFontMetrics head(header()->font());
+  int width = BuiltInColumn(column).Width;
+  width = std::max(width, head.horizontalAdvance(FModel->headerData(column, Qt::Horizontal).toString()) + kHeaderPadding);
+  QString typical = TypicalValue(column);
+  if (!typical.isEmpty()) width = std::max(width, cell.horizontalAdvance(typical) + kCellPadding);
+  return width;
+}
+
+bool TTrackView::IsCellCut(const QModelIndex& index) const {
+  QString text = index.data(Qt::DisplayRole).toString();
+  if (text.isEmpty()) return false;
+  int room = visualRect(index).width() - kCellPadding;
+  if (!index.data(Qt::DecorationRole).isNull()) room -= iconSize().isValid() ? iconSize().width() + 4 : 20;
+  return QFontMetrics(font()).horizontalAdvance(text) > room;
+}
+
+bool TTrackView::viewportEvent(QEvent* event) {
+  if (event->type() == QEvent::ToolTip) {
+    auto* help = static_cast<QHelpEvent*>(event);
+    QModelIndex index = indexAt(help->pos());
+    if (index.isValid() && IsCellCut(index)) {
+      // A cut cell shows its whole text first, then the row's hint.
+      QString hint = index.data(Qt::ToolTipRole).toString();
+      QString text = index.data(Qt::DisplayRole).toString();
+      QToolTip::showText(help->globalPos(), hint.isEmpty() || hint == text ? text : text + QStringLiteral("\n\n") + hint,
+                         viewport(), visualRect(index));
+      return true;
+    }
+  }
+  return QTreeView::viewportEvent(event);
 }
 
 std::vector<int> TTrackView::SelectedRows() const {
@@ -72,6 +131,23 @@ void TTrackView::currentChanged(const QModelIndex& current, const QModelIndex& p
 void TTrackView::selectionChanged(const QItemSelection& selected, const QItemSelection& deselected) {
   QTreeView::selectionChanged(selected, deselected);
   emit SelectionChanged();
+}
+
+void TTrackView::dragEnterEvent(QDragEnterEvent* event) {
+  if (event->mimeData()->hasUrls()) event->acceptProposedAction();
+}
+
+void TTrackView::dragMoveEvent(QDragMoveEvent* event) {
+  if (event->mimeData()->hasUrls()) event->acceptProposedAction();
+}
+
+void TTrackView::dropEvent(QDropEvent* event) {
+  QStringList paths;
+  for (const QUrl& url : event->mimeData()->urls())
+    if (url.isLocalFile()) paths << url.toLocalFile();
+  if (paths.isEmpty()) return;
+  event->acceptProposedAction();
+  emit FilesDropped(paths);
 }
 
 void TTrackView::BuildColumnMenu(QMenu& menu) {

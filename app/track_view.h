@@ -26,6 +26,11 @@ class TTrackView : public QTreeView, public TColumnLayoutTarget {
   void BuildColumnMenu(QMenu& menu);
   // Hides a shown column, shows a hidden one.
   void ToggleColumn(int column);
+  // The width a column starts with: its built-in width, widened where its
+  // header text or a typical value would be cut.
+  int DefaultWidth(int column) const;
+  // The cell's text does not fit its column.
+  bool IsCellCut(const QModelIndex& index) const;
 
   int ColumnCount() const override;
   std::string ColumnText(int column) const override;
@@ -45,10 +50,16 @@ class TTrackView : public QTreeView, public TColumnLayoutTarget {
   // The focused row changed (-1 for none).
   void FocusChanged(int row);
   void SelectionChanged();
+  // Files or folders were dropped on the list from a file manager.
+  void FilesDropped(const QStringList& paths);
 
  protected:
   void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
   void selectionChanged(const QItemSelection& selected, const QItemSelection& deselected) override;
+  void dragEnterEvent(QDragEnterEvent* event) override;
+  void dragMoveEvent(QDragMoveEvent* event) override;
+  void dropEvent(QDropEvent* event) override;
+  bool viewportEvent(QEvent* event) override;
 
  private:
   void ApplyBuiltInColumns();

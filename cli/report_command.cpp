@@ -29,20 +29,20 @@ std::vector<std::string> NamedFiles(const std::vector<std::string>& paths) {
   return files;
 }
 
-// The template to use: the one asked for, else the first one listed.
-// Templates are looked for beside the program, then among the user's own.
-std::string ChooseTemplate(const std::optional<std::string>& asked, const std::string& shipped_folder) {
-  const std::string own_folder = WritableFolder() + "Templates/";
-  if (!asked.has_value()) {
-    for (const std::string& folder : {shipped_folder, own_folder}) {
-      std::vector<std::string> names = ListTemplateFiles(folder);
-      if (!names.empty()) return FindTemplateFile(folder, names.front());
-    }
-    return {};
-  }
-  std::string found = FindTemplateFile(shipped_folder, *asked);
-  if (found.empty() && own_folder != shipped_folder) found = FindTemplateFile(own_folder, *asked);
-  return found;
+// The template to use: the one asked for, else the first one listed. The
+// user's own templates are listed beside the shipped ones and win on a
+// name clash.
+std::string ChooseTemplate(const std::optional<std::string>& asked, const std::vector<std::string>& folders) {
+  if (asked.has_value()) return FindTemplateFile(folders, *asked);
+  std::vector<std::string> names = ListTemplateFiles(folders);
+  return names.empty() ? std::string() : FindTemplateFile(folders, names.front());
+}
+
+// The folders named in a message, joined by " and ".
+std::string FolderList(const std::vector<std::string>& folders) {
+  std::string text;
+  for (const std::string& folder : folders) text += (text.empty() ? "" : " and ") + folder;
+  return text;
 }
 
 }  // namespace
@@ -51,9 +51,9 @@ int RunReportCommand(const TCommandLine& command) {
   SetMessageNotifier(Complain);
 
   TReportEngine engine;
-  engine.FTemplateName = ChooseTemplate(command.TemplateName, engine.FTemplatesFolder);
+  engine.FTemplateName = ChooseTemplate(command.TemplateName, engine.TemplateFolders());
   if (command.TemplateName.has_value() && engine.FTemplateName.empty()) {
-    Complain("no template " + *command.TemplateName + " (looked in " + engine.FTemplatesFolder + ")");
+    Complain("no template " + *command.TemplateName + " (looked in " + FolderList(engine.TemplateFolders()) + ")");
     return 1;
   }
   // Like the tracklist, the report takes only files whose stream values

@@ -2,6 +2,7 @@
 //
 //   velloran-report [--template NAME|PATH] [--title TEXT] ... PATH...
 //   velloran-report --json [--id3v1] PATH...
+//   velloran-report --list-extensions
 //
 // Without --json it writes an HTML report (cli/report_command.cpp).
 //
@@ -77,6 +78,9 @@ int main(int argc, char** argv) {
       return 0;
     case TCliMode::Version:
       std::printf("velloran-report %s\n", kProductVersion);
+      return 0;
+    case TCliMode::ListExtensions:
+      for (const std::string& extension : KnownExtensions()) std::printf("%s\n", extension.c_str());
       return 0;
     case TCliMode::Json:
       return RunJsonCommand(command);

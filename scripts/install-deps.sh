@@ -26,6 +26,12 @@ packages=(
   libclang-rt-14-dev
   chromium
   nodejs
+  desktop-file-utils
+  appstream
+  librsvg2-bin
+  file
+  fakeroot
+  lintian
 )
 
 missing=()

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <filesystem>
 
+#include "audiofile/audio_file.h"
 #include "report/report_test_support.h"
 #include "toolkit/product.h"
 
@@ -141,12 +142,27 @@ TEST_F(ReportCommand, HelpNamesEveryOptionWithExamples) {
     EXPECT_EQ(run.exit_code, 0) << help;
     EXPECT_EQ(run.err, "") << help;
     for (const char* option : {"--template", "--title", "--charset", "--charset-line", "-o", "--preview", "--json",
-                               "--id3v1", "--help", "--version", "Examples:"})
+                               "--id3v1", "--list-extensions", "--help", "--version", "Examples:"})
       EXPECT_NE(run.out.find(option), std::string::npos) << help << ": " << option;
   }
   TRun run = RunReport(dir.File("work"), "--version");
   EXPECT_EQ(run.exit_code, 0);
   EXPECT_EQ(run.out, std::string("velloran-report ") + kProductVersion + "\n");
+  EXPECT_TRUE(std::filesystem::is_empty(dir.File("work")));
+}
+
+// The list comes from the core's type table, one extension a line, and
+// stops the program before any path is looked at.
+TEST_F(ReportCommand, ListExtensionsPrintsTheCoreListOneALine) {
+  std::string expected;
+  for (const std::string& extension : KnownExtensions()) expected += extension + "\n";
+  ASSERT_NE(expected.find(".flac\n"), std::string::npos);
+  for (const char* args : {"--list-extensions", "--json --list-extensions", "--list-extensions nowhere.mp3"}) {
+    TRun run = RunReport(dir.File("work"), args);
+    EXPECT_EQ(run.exit_code, 0) << args;
+    EXPECT_EQ(run.err, "") << args;
+    EXPECT_EQ(run.out, expected) << args;
+  }
   EXPECT_TRUE(std::filesystem::is_empty(dir.File("work")));
 }
 

@@ -107,11 +107,11 @@ TEST_F(ReportEngine, TemplatesGiveTheirPages) {
   }
 }
 
-TEST_F(ReportEngine, TitleIsInsertedBeforeTagsAndImageMarkupUsesTheImageName) {
+TEST_F(ReportEngine, TitleIsTextAndImageMarkupUsesTheImageName) {
   engine.FTitle = "{artist} live";
   engine.FImageName = "cover.png";
   EXPECT_EQ(Preview("{page_title}\n{image}|{image_name}"),
-            (std::vector<std::string>{"Ana live", "<img src=\"cover.png\">|cover.png"}));
+            (std::vector<std::string>{"{artist} live", "<img src=\"cover.png\">|cover.png"}));
   EXPECT_TRUE(engine.FImageUsed);
   Preview("no picture here {title}");
   EXPECT_FALSE(engine.FImageUsed);
@@ -136,6 +136,9 @@ TEST_F(ReportEngine, ThousandsOfKilobytesAndHoursAreGrouped) {
   engine.FTotalSize = 1234567;
   engine.FTotalTime = 3661;
   EXPECT_EQ(Preview("{total_size} {total_time}"), (std::vector<std::string>{"1 234 567 01:01:01"}));
+  // A catalogue of 500 hours shows all three digits of its hours.
+  engine.FTotalTime = 500 * 3600;
+  EXPECT_EQ(Preview("{total_time}"), (std::vector<std::string>{"500:00:00"}));
 }
 
 TEST_F(ReportEngine, FilesWithoutTheID3v2TagShowTheirID3v1TagAndUnreadableFilesGiveEmptyRows) {

@@ -27,7 +27,7 @@ class ReportText : public ::testing::Test {
   TReportEngine engine;
 };
 
-TEST_F(ReportText, TagValuesAreEscapedWhatTheUserTypedIsNot) {
+TEST_F(ReportText, TagValuesAndTitleAreEscapedTheCharsetLineIsNot) {
   std::string track = test::TaggedTrack(dir, "a.mp3",
                                         {{"TIT2", "<script>alert(\"x\")</script>"},
                                          {"TPE1", "Simon & Partners"},
@@ -37,7 +37,7 @@ TEST_F(ReportText, TagValuesAreEscapedWhatTheUserTypedIsNot) {
   engine.FTitle = "<em>My</em> list";
   engine.FImageName = "x\"y&z.jpg";
   EXPECT_EQ(Render("<title>{page_title}</title><h1>{title}</h1><p>{artist} / {album}</p>", track),
-            "<title><em>My</em> list</title><h1>&lt;script&gt;alert(&quot;x&quot;)&lt;/script&gt;</h1>"
+            "<title>&lt;em&gt;My&lt;/em&gt; list</title><h1>&lt;script&gt;alert(&quot;x&quot;)&lt;/script&gt;</h1>"
             "<p>Simon &amp; Partners / 1 &lt; 2 &gt; 0</p>\r\n");
   // Escaping comes before the CR step, so the inserted breaks stay markup.
   EXPECT_EQ(Render("{comment}|{lyrics}", track), "&lt;b&gt;bold&lt;/b&gt;<br>\nnext|a &amp; b<br>c\r\n");

@@ -24,6 +24,8 @@ packages=(
   xdotool
   clang
   libclang-rt-14-dev
+  chromium
+  nodejs
   desktop-file-utils
   shared-mime-info
   appstream

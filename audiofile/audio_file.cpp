@@ -68,7 +68,7 @@ const TAudioFile::TTypeRow* TAudioFile::FindTypeRow(const std::string& extension
   return nullptr;
 }
 
-TAudioFile::TAudioFile()
+TAudioFile::TAudioFile(TDebugStart start)
     : FID3v1(std::make_unique<TID3v1>()),
       FID3v2(std::make_unique<TDID3v2>()),
       FMPEGaudio(std::make_unique<TMPEGaudio>()),
@@ -80,7 +80,7 @@ TAudioFile::TAudioFile()
       FAAC(std::make_unique<TAACfile>()),
       FOGG(std::make_unique<TOGGFile>()),
       FWMA(std::make_unique<TWMAFile>()) {
-  FDebuger.StartCheck();
+  FDebuger.StartCheck(start);
   ResetValues();
 }
 

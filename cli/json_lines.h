@@ -13,6 +13,9 @@
 // Appends the line for path (without its line end) to out: the file name,
 // its type, the result of LoadFile and both records.
 void AppendJsonLine(std::string& out, const std::string& path, const TAudioFile& audio, bool loaded);
+// The same from the values a load left: its type and both records.
+void AppendJsonLine(std::string& out, const std::string& path, TAudioType type, const TTagFull& tags,
+                    const TMpegTotal& stream, bool loaded);
 
 // Appends text as a JSON string, quotes included.
 void AppendJsonString(std::string& out, const std::string& text);

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "audiofile/load_pool.h"
+#include "support/music_fixtures.h"
 #include "support/test_support.h"
 
 namespace {

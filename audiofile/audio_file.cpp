@@ -165,8 +165,8 @@ TAudioFile::TAudioFile()
       FMonkey(std::make_unique<TMonkeyFile>()),
       FFLAC(std::make_unique<TFLACfile>()),
       FAAC(std::make_unique<TAACfile>()),
-      FOGG(std::make_unique<TOGGFile>()),
-      FWMA(std::make_unique<TWMAFile>()) {
+      FOGG(std::make_unique<TOGGFile>(FTagBridge)),
+      FWMA(std::make_unique<TWMAFile>(FTagBridge)) {
   FDebuger.StartCheck();
   ResetValues();
 }

@@ -257,9 +257,11 @@ bool TAudioFile::LoadFile() {
   // One open per load: the readers share FFile, and their first looks at
   // the start and the end of the file come from one read of each.
   TCloseOnExit close{FFile};
-  if (row->OwnOpen) {
-    if (!IsRegularFile(FileName)) return false;
-  } else {
+  // The types whose readers open the file themselves (through the tag
+  // library) are not looked at here: a check of the path before their open
+  // could be outrun by a swap of the file, so every open checks the type of
+  // what it opened, and a named pipe is refused without waiting.
+  if (!row->OwnOpen) {
     if (!FFile.Open(FileName)) return false;
     FFile.ReadEnds(kHeadBytes, kTailBytes);
   }

@@ -25,6 +25,7 @@ packages=(
   clang
   libclang-rt-14-dev
   desktop-file-utils
+  shared-mime-info
   appstream
   librsvg2-bin
   file

@@ -99,8 +99,12 @@ ORVA_EXPORT WmaAttribute* WMA_GetTagByIndex(uint32_t index);
    cannot be rewritten. The file is written by WMA_End. */
 ORVA_EXPORT int32_t WMA_SetTag(const uint16_t* name, int32_t type, const uint8_t* value, uint16_t length);
 /* Frees the record and closes the file, writing it first when attributes
-   were set: a new header in a temporary file beside it, renamed over it. */
-ORVA_EXPORT void WMA_End(void);
+   were set: a new header in a temporary file beside it, renamed over it.
+   Non-zero when a file was open and is closed with its changes, if any,
+   written; 0 when no file was open or the changes could not be written
+   (the file is then as it was, and the cause goes to the standard error
+   stream as one line). A caller may ignore the result. */
+ORVA_EXPORT int32_t WMA_End(void);
 
 /* Windows Media attributes on a session of the caller's: the same as the
    calls above, each on its own open file. WMA_NewSession gives null when
@@ -110,7 +114,7 @@ ORVA_EXPORT WmaSession* WMA_NewSession(void);
 ORVA_EXPORT int32_t WMA_SessionBegin(WmaSession* session, const uint16_t* path);
 ORVA_EXPORT int32_t WMA_SessionTagsCount(WmaSession* session);
 ORVA_EXPORT WmaAttribute* WMA_SessionTagByIndex(WmaSession* session, uint32_t index);
-ORVA_EXPORT void WMA_SessionEnd(WmaSession* session);
+ORVA_EXPORT int32_t WMA_SessionEnd(WmaSession* session);
 ORVA_EXPORT void WMA_FreeSession(WmaSession* session);
 
 #ifdef __cplusplus

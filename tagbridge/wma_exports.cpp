@@ -27,7 +27,7 @@ ORVA_EXPORT int32_t WMA_SetTag(const uint16_t* name, int32_t type, const uint8_t
   return GlobalSession().SetTag(name, type, value, length);
 }
 
-ORVA_EXPORT void WMA_End(void) { GlobalSession().End(); }
+ORVA_EXPORT int32_t WMA_End(void) { return GlobalSession().End(); }
 
 ORVA_EXPORT WmaSession* WMA_NewSession(void) {
   try {
@@ -47,9 +47,7 @@ ORVA_EXPORT WmaAttribute* WMA_SessionTagByIndex(WmaSession* session, uint32_t in
   return session != nullptr ? session->At(index) : nullptr;
 }
 
-ORVA_EXPORT void WMA_SessionEnd(WmaSession* session) {
-  if (session != nullptr) session->End();
-}
+ORVA_EXPORT int32_t WMA_SessionEnd(WmaSession* session) { return session != nullptr ? session->End() : 0; }
 
 ORVA_EXPORT void WMA_FreeSession(WmaSession* session) { delete session; }
 

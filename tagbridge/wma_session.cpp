@@ -1,6 +1,7 @@
 #include "tagbridge/wma_session.h"
 
 #include <climits>
+#include <cstdio>
 #include <cstring>
 #include <string>
 
@@ -117,14 +118,18 @@ int32_t WmaSession::SetTag(const uint16_t* name, int32_t type, const uint8_t* va
   }
 }
 
-void WmaSession::End() {
+int32_t WmaSession::End() {
   try {
     FreeRecord();
-    if (store_) {
-      std::unique_ptr<AsfAttributeStore> store = std::move(store_);
-      store->Close();
-    }
+    if (!store_) return 0;
+    std::unique_ptr<AsfAttributeStore> store = std::move(store_);
+    const std::string path = store->Path();
+    if (store->Close()) return 1;
+    std::fprintf(stderr, "orva_tags: the attributes set for %s could not be written; the file is unchanged\n",
+                 path.c_str());
+    return 0;
   } catch (...) {
     store_.reset();
+    return 0;
   }
 }

@@ -30,8 +30,9 @@ struct WmaSession {
   // Gives the attribute of that name this value, or adds it: 1, or 0.
   int32_t SetTag(const uint16_t* name, int32_t type, const uint8_t* value, uint16_t length);
   // Frees the record and closes the file, writing it first when attributes
-  // were set.
-  void End();
+  // were set: non-zero when a file was open and closed with its changes
+  // written, 0 otherwise (a failed write is told on standard error).
+  int32_t End();
 
  private:
   void FreeRecord();

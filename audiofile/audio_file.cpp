@@ -172,7 +172,7 @@ TIconFamily RowIconFamily(TAudioType type) {
   return row == nullptr ? TIconFamily::Unknown : row->IconFamily;
 }
 
-TAudioFile::TAudioFile()
+TAudioFile::TAudioFile(TDebugStart start)
     : FID3v1(std::make_unique<TID3v1>()),
       FID3v2(std::make_unique<TDID3v2>()),
       FMPEGaudio(std::make_unique<TMPEGaudio>()),
@@ -184,7 +184,7 @@ TAudioFile::TAudioFile()
       FAAC(std::make_unique<TAACfile>()),
       FOGG(std::make_unique<TOGGFile>(FTagBridge)),
       FWMA(std::make_unique<TWMAFile>(FTagBridge)) {
-  FDebuger.StartCheck();
+  FDebuger.StartCheck(start);
   ResetValues();
 }
 

@@ -111,6 +111,8 @@ struct TTagFull {
   std::string TrackText;  // at most 12 characters
   std::string TagVersion;
   std::string Year;
+
+  friend bool operator==(const TTagFull&, const TTagFull&) = default;
 };
 
 // Stream values of the loaded file.
@@ -126,6 +128,8 @@ struct TMpegTotal {
   uint32_t SampleRate = 0;
   uint32_t Duration = 0;  // whole seconds
   std::string DurationText;
+
+  friend bool operator==(const TMpegTotal&, const TMpegTotal&) = default;
 };
 
 class TAudioFile;
@@ -157,7 +161,7 @@ class TAudioFile {
   // no picture, such as a listing of many files.
   bool ReadPictures = true;
 
-  TAudioFile();
+  explicit TAudioFile(TDebugStart start = TDebugStart::Announce);
   ~TAudioFile();
   TAudioFile(const TAudioFile&) = delete;
   TAudioFile& operator=(const TAudioFile&) = delete;

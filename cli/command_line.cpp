@@ -6,7 +6,7 @@
 namespace {
 
 constexpr char kHelp[] = R"(usage: velloran-report [OPTION]... [--] PATH...
-       velloran-report --json [--id3v1] [--] PATH...
+       velloran-report --json [--id3v1] [-j N] [--] PATH...
 
 Writes an HTML report of the music files given as PATH: files, or folders
 that are walked recursively in name order. Files whose stream cannot be read
@@ -38,6 +38,10 @@ is printed.
                         instead of a report.
   --id3v1               with --json: show the ID3v1 tag of MP3, AAC and FLAC
                         files instead of ID3v2.
+  -j, --jobs N          with --json: load N files at once (1 to 256).
+                        Default: a few dozen, which keeps a disk or a
+                        network share busy; 1 loads one file after the
+                        other. The lines are the same whatever N is.
   --list-extensions     print the file name extensions of the music files
                         the program reads, one a line, and stop.
   -h, --help            show this help.
@@ -88,6 +92,17 @@ bool CheckCombination(const TModeOptions& seen, const TCommandLine& command, std
   return true;
 }
 
+constexpr unsigned kMaxJobs = 256;
+
+// "N" of -j N: a whole number from 1 to kMaxJobs, digits only.
+bool ParseJobs(const std::string& text, unsigned& jobs) {
+  if (text.empty() || text.size() > 3 || text.find_first_not_of("0123456789") != std::string::npos) return false;
+  unsigned value = static_cast<unsigned>(std::stoul(text));
+  if (value < 1 || value > kMaxJobs) return false;
+  jobs = value;
+  return true;
+}
+
 }  // namespace
 
 const char* CommandLineHelp() { return kHelp; }
@@ -127,6 +142,13 @@ bool ParseCommandLine(const std::vector<std::string>& arguments, TCommandLine& c
     } else if (arg == "--preview") {
       command.Preview = true;
       if (seen.ReportOnly.empty()) seen.ReportOnly = arg;
+    } else if (arg == "-j" || arg == "--jobs") {
+      if (i + 1 >= arguments.size() || !ParseJobs(arguments[i + 1], command.Jobs)) {
+        error = "option " + arg + " needs a number of files from 1 to 256" + kSeeHelp;
+        return false;
+      }
+      ++i;
+      seen.JsonOnly = arg;
     } else if (arg == "--json") {
       seen.Json = true;
     } else if (arg == "--id3v1") {

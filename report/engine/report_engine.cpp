@@ -418,6 +418,8 @@ const TReportEngine::TTextField TReportEngine::kTextFields[] = {
     {"{link}", &TTagFull::Link, nullptr},       {"{comment}", &TTagFull::Comment, nullptr},
     {"{lyrics}", &TTagFull::Lyrics, nullptr},   {"{time}", nullptr, &TMpegTotal::DurationText},
     {"{channels}", nullptr, &TMpegTotal::ChannelMode}, {"{encoder}", nullptr, &TMpegTotal::Encoder},
+    // The cover's alternative text is the first file's album.
+    {"{image}", &TTagFull::Album, nullptr},
 };
 
 void TReportEngine::KeepValuesFor(const std::vector<std::string>& lines) {

@@ -344,9 +344,11 @@ TEST_F(ReportCommand, ConcurrentReportsEachKeepTheirOwnCover) {
   ASSERT_EQ(std::system(script.c_str()), 0);
   for (int i = 0; i < kPairs; ++i) {
     const std::string n = std::to_string(i);
-    EXPECT_EQ(test::ReadAll(dir.File("out/a" + n + "/r.htm")), "<p>Alpha <img src=\"Alpha.jpg\"></p>\r\n");
+    // A proposed picture name takes the picture's own type.
+    EXPECT_EQ(test::ReadAll(dir.File("out/a" + n + "/r.htm")), "<p>Alpha <img src=\"Alpha.jpg\" alt=\"Alpha\"></p>\r\n");
+    EXPECT_EQ(test::ReadAll(dir.File("out/b" + n + "/r.htm")), "<p>Beta <img src=\"Beta.png\" alt=\"Beta\"></p>\r\n");
     EXPECT_TRUE(test::ReadAll(dir.File("out/a" + n + "/Alpha.jpg")) == jpeg) << "run a" << n;
-    EXPECT_TRUE(test::ReadAll(dir.File("out/b" + n + "/Beta.jpg")) == png) << "run b" << n;
+    EXPECT_TRUE(test::ReadAll(dir.File("out/b" + n + "/Beta.png")) == png) << "run b" << n;
   }
 }
 
@@ -423,7 +425,7 @@ TEST_F(ReportCommand, AHugeClaimedPictureIsLeftOutAndCostsNoMemory) {
       EXPECT_EQ(line["Debug"], "picture of 209715200 bytes left out: larger than 33554432 bytes");
     }
   }
-  EXPECT_EQ(test::ReadAll(dir.File("out/r.htm")), "<p><img src=\"Untitled.jpg\"></p>\r\n");
+  EXPECT_EQ(test::ReadAll(dir.File("out/r.htm")), "<p><img src=\"Untitled.jpg\" alt=\"\"></p>\r\n");
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.File("out")), {}), 1);
 }
 

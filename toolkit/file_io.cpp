@@ -1,6 +1,8 @@
 #include "toolkit/file_io.h"
 
 #include <fcntl.h>
+#include <pthread.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -199,6 +201,27 @@ int CreateExclusive(const std::string& path) {
   return fd;
 }
 
+// Holds back SIGINT, SIGTERM and SIGHUP while it lives, so that a signal
+// cannot end the program between the creation of a temporary file and its
+// listing for removal at such a signal.
+class TSignalsHeldBack {
+ public:
+  TSignalsHeldBack() {
+    sigset_t held;
+    sigemptyset(&held);
+    sigaddset(&held, SIGINT);
+    sigaddset(&held, SIGTERM);
+    sigaddset(&held, SIGHUP);
+    pthread_sigmask(SIG_BLOCK, &held, &previous_);
+  }
+  ~TSignalsHeldBack() { pthread_sigmask(SIG_SETMASK, &previous_, nullptr); }
+  TSignalsHeldBack(const TSignalsHeldBack&) = delete;
+  TSignalsHeldBack& operator=(const TSignalsHeldBack&) = delete;
+
+ private:
+  sigset_t previous_;
+};
+
 int CreateUnique(const std::string& pattern, std::string& path) {
   std::vector<char> name(pattern.begin(), pattern.end());
   name.push_back('\0');
@@ -215,6 +238,7 @@ TReplacingFile::TReplacingFile(const std::string& target, const std::string& pre
   std::string folder = slash == std::string::npos ? std::string() : target.substr(0, slash + 1);
   size_t name_len = target.size() - folder.size();
   size_t name_max = NameMax(folder);
+  TSignalsHeldBack held_back;
   int fd = -1;
   if (!preferred_suffix.empty() && name_len + preferred_suffix.size() <= name_max) {
     fd = CreateExclusive(target + preferred_suffix);

@@ -14,6 +14,7 @@
 #include <exception>
 
 #include "app/elided_label.h"
+#include "app/file_drop.h"
 #include "app/icon_provider.h"
 #include "app/node_data.h"
 #include "app/picture_view.h"
@@ -179,10 +180,6 @@ void TViewerPanel::dragEnterEvent(QDragEnterEvent* event) {
 }
 
 void TViewerPanel::dropEvent(QDropEvent* event) {
-  QStringList paths;
-  for (const QUrl& url : event->mimeData()->urls())
-    if (url.isLocalFile()) paths << url.toLocalFile();
-  if (paths.isEmpty()) return;
-  event->acceptProposedAction();
-  emit FilesDropped(paths);
+  QStringList paths = TakeDroppedFiles(event);
+  if (!paths.isEmpty()) emit FilesDropped(paths);
 }

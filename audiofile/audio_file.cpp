@@ -276,6 +276,13 @@ bool TAudioFile::LoadFile() {
 
 bool TAudioFile::LoadPreferredID3() { return PreferredTag == 1 ? LoadID3v1() : LoadID3v2(); }
 
+void TAudioFile::SetStreamBasics(int32_t fileSizeKB, uint32_t seconds) {
+  Stream.Valid = true;
+  Stream.FileSizeKB = fileSizeKB;
+  Stream.Duration = seconds;
+  Stream.DurationText = FStrTools.FormatDuration(seconds, ":");
+}
+
 void TAudioFile::SetTrack(const std::string& track) {
   Tags.TrackText = Utf8Left(track, kTrackTextLimit);
   Tags.TrackNumber = ParseTrackNumber(track);

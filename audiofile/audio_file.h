@@ -213,6 +213,9 @@ class TAudioFile {
   // Windows Media); defined in reader_tags.h.
   template <class TReader>
   void CopyReaderTags(const TReader& reader);
+  // The stream values every stream loader fills alike: the stream is valid,
+  // its file size in kilobytes, its play time in whole seconds and as text.
+  void SetStreamBasics(int32_t fileSizeKB, uint32_t seconds);
   // Fills TrackText (its first 12 characters) and TrackNumber from a track text.
   void SetTrack(const std::string& track);
 

@@ -7,12 +7,6 @@
 #include "readers/monkey.h"
 #include "readers/mpeg_plus.h"
 
-namespace {
-
-int32_t SizeInKB(int64_t bytes) { return ClampI32(RoundEven(static_cast<double>(bytes) / 1024)); }
-
-}  // namespace
-
 bool TAudioFile::LoadApeTag() {
   if (!FAPEv2->LoadTag(FFile) || !FAPEv2->Exists) return false;
   const TDAPEv2& ape = *FAPEv2;
@@ -54,12 +48,9 @@ bool TAudioFile::LoadApeTag() {
 bool TAudioFile::LoadMonkey() {
   const TMonkeyFile& ape = *FMonkey;
   if (!FMonkey->ReadHeader(FFile) || !ape.IsValid()) return false;
-  Stream.Valid = true;
+  SetStreamBasics(SizeInKB(ape.FileSize), WholeSeconds(ape.Duration()));
   Stream.BitRate = static_cast<uint32_t>(ape.BitsPerSample());
   Stream.SampleRate = static_cast<uint32_t>(ape.SampleRate);
-  Stream.Duration = ClampU32(RoundAway(ape.Duration()));
-  Stream.DurationText = FStrTools.FormatDuration(Stream.Duration, ":");
-  Stream.FileSizeKB = SizeInKB(ape.FileSize);
   Stream.Encoder =
       "V." + ape.VersionText() + " (" + FormatFixed2(ape.Ratio()) + "% - " + ape.CompressionName() + ")";
   Stream.ChannelMode = ape.ChannelModeName();
@@ -71,12 +62,9 @@ bool TAudioFile::LoadMonkey() {
 bool TAudioFile::LoadMpc() {
   const TMPEGplus& mpc = *FMPEGplus;
   if (!FMPEGplus->ReadHeader(FFile)) return false;
-  Stream.Valid = true;
+  SetStreamBasics(SizeInKB(mpc.FileLength), WholeSeconds(mpc.Duration()));
   Stream.BitRate = mpc.BitRate();
   Stream.SampleRate = mpc.SampleRate;
-  Stream.Duration = ClampU32(RoundAway(mpc.Duration()));
-  Stream.DurationText = FStrTools.FormatDuration(Stream.Duration, ":");
-  Stream.FileSizeKB = SizeInKB(mpc.FileLength);
   Stream.Encoder = "SV" + std::to_string(mpc.StreamVersion);
   if (mpc.StreamVersion == 7) Stream.Encoder += ", profile " + mpc.Profile();
   Stream.ChannelMode = mpc.ChannelMode();

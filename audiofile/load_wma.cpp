@@ -9,12 +9,9 @@
 bool TAudioFile::LoadWma() {
   if (!FWMA->ReadHeader(FileName) || !FWMA->FValid) return false;
   const TWMAFile& w = *FWMA;
-  Stream.Valid = true;
+  SetStreamBasics(w.FFileSize, ClampU32(w.FDuration));
   Stream.BitRate = ClampU32(w.FBitRate);
   Stream.SampleRate = ClampU32(w.FSampleRate);
-  Stream.Duration = ClampU32(w.FDuration);
-  Stream.DurationText = FStrTools.FormatDuration(Stream.Duration, ":");
-  Stream.FileSizeKB = w.FFileSize;
   Stream.ChannelMode = w.FChannelMode;
   // The reader has no format text; Encoder stays empty.
   if (!w.FHasTags && !w.FHasPicture) return true;

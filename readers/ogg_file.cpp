@@ -28,7 +28,7 @@ bool TOGGFile::ReadHeader(const std::string& path) {
   FValid = true;
   FSampleRate = header->SampleRate;
   FBitRate = ClampI32(RoundEven(header->NominalBitrate / 1000.0));
-  FFileSize = ClampI32(RoundEven(header->FileSize / 1024.0));
+  FFileSize = SizeInKB(header->FileSize);
   FDuration = header->Duration;
   FChannelMode = ChannelCountText(header->Channels);
   FVendor = tags != nullptr && tags->Vendor != nullptr ? tags->Vendor : "";

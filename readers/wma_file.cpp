@@ -126,7 +126,7 @@ bool TWMAFile::ReadHeader(const std::string& path) {
     FBitRate = FInfo->FBitRate;
     FSampleRate = FInfo->FSampleRate;
     FChannelMode = FInfo->ChannelModeText();
-    FFileSize = ClampI32(RoundEven(FInfo->FFileSize / 1024.0));
+    FFileSize = SizeInKB(FInfo->FFileSize);
     // An estimate from the file size counts the header and the preroll
     // (about 4 seconds) too; a stated play duration does not.
     double seconds = FInfo->FDurationEstimated ? FInfo->FDuration - 4.0 : FInfo->FDuration;
@@ -140,7 +140,7 @@ bool TWMAFile::ReadHeader(const std::string& path) {
     int32_t count = WMA_GetTagsCount();
     uint32_t bytes;
     std::memcpy(&bytes, &size, sizeof bytes);
-    FFileSize = ClampI32(RoundEven(bytes / 1024.0));
+    FFileSize = SizeInKB(bytes);
     FValid = true;
     uint32_t track_number = 0;
     std::string wm_picture;

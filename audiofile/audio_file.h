@@ -31,6 +31,7 @@ class TFLACfile;
 class TAACfile;
 class TOGGFile;
 class TWMAFile;
+struct TReaderTags;
 
 // The file type, found from the extension (and the ID3 preference for MPEG).
 // A new format takes the next free value and its row in the type table
@@ -209,10 +210,8 @@ class TAudioFile {
   bool LoadOgg();
   bool LoadWma();
 
-  // The tag fields of a reader that names them FArtist, FTrack, ... (Ogg,
-  // Windows Media); defined in reader_tags.h.
-  template <class TReader>
-  void CopyReaderTags(const TReader& reader);
+  // A format's own tag into Tags (Ogg, FLAC's comments, Windows Media, APEv2).
+  void CopyReaderTags(const TReaderTags& reader);
   // The stream values every stream loader fills alike: the stream is valid,
   // its file size in kilobytes, its play time in whole seconds and as text.
   void SetStreamBasics(int32_t fileSizeKB, uint32_t seconds);

@@ -3,7 +3,6 @@
 // comments and picture.
 
 #include "audiofile/audio_file.h"
-#include "audiofile/reader_tags.h"
 #include "toolkit/str_tools.h"
 #include "readers/aac_file.h"
 #include "readers/flac_file.h"

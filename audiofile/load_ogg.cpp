@@ -2,7 +2,6 @@
 // one TOGGFile read.
 
 #include "audiofile/audio_file.h"
-#include "audiofile/reader_tags.h"
 #include "toolkit/str_tools.h"
 #include "readers/ogg_file.h"
 

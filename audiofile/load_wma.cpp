@@ -2,7 +2,6 @@
 // and attributes from one reader.
 
 #include "audiofile/audio_file.h"
-#include "audiofile/reader_tags.h"
 #include "toolkit/str_tools.h"
 #include "readers/wma_file.h"
 

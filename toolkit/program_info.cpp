@@ -7,6 +7,8 @@
 #include <filesystem>
 #include <system_error>
 
+#include "toolkit/path_parts.h"
+
 namespace {
 
 std::vector<std::string>& Arguments() {
@@ -51,9 +53,8 @@ std::string ProgramPath() {
 void SetProgramPath(const std::string& path) { PathOverride() = path; }
 
 std::string ProgramFolder() {
-  std::string path = ProgramPath();
-  size_t slash = path.rfind('/');
-  return slash == std::string::npos ? std::string("./") : path.substr(0, slash + 1);
+  std::string folder = FolderOf(ProgramPath());
+  return folder.empty() ? std::string("./") : folder;
 }
 
 std::string WritableFolder() {

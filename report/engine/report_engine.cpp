@@ -10,6 +10,7 @@
 #include "report/engine/page_text.h"
 #include "report/engine/templates.h"
 #include "toolkit/file_io.h"
+#include "toolkit/path_parts.h"
 #include "toolkit/product.h"
 #include "toolkit/program_info.h"
 #include "toolkit/str_tools.h"
@@ -65,19 +66,10 @@ std::string BreakLines(std::string_view text) {
   return out;
 }
 
-std::string NameWithoutFolder(const std::string& path) {
-  size_t slash = path.rfind('/');
-  return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
 // The path with the extension of its name part (not of a folder) replaced
 // by ".htm", or ".htm" appended when the name has none.
 std::string WithHtmExtension(const std::string& path) {
-  size_t name_start = path.rfind('/');
-  name_start = name_start == std::string::npos ? 0 : name_start + 1;
-  size_t dot = path.rfind('.');
-  if (dot == std::string::npos || dot < name_start) return path + ".htm";
-  return path.substr(0, dot) + ".htm";
+  return path.substr(0, path.size() - ExtensionOf(path).size()) + ".htm";
 }
 
 // Today's date in the user's short date format.
@@ -334,7 +326,7 @@ const TReportEngine::TLoadedFile& TReportEngine::FileValues(size_t index) {
 void TReportEngine::SetCurrentFile(size_t index) {
   FCurrentIndex = index;
   const std::vector<std::string>& list = FAudioFile.FileList;
-  FCurrentFileName = index < list.size() ? NameWithoutFolder(list[index]) : std::string();
+  FCurrentFileName = index < list.size() ? NameOf(list[index]) : std::string();
   FileValues(index);
 }
 
@@ -372,12 +364,11 @@ TReportResult TReportEngine::WritePreview(const std::string& page) {
 
 TReportResult TReportEngine::WriteExport(const std::string& page) {
   std::string target = WithHtmExtension(FOutputFileName);
-  size_t slash = target.rfind('/');
-  if (FOutputFileName.empty() || slash == std::string::npos) {
+  std::string folder = FolderOf(target);
+  if (FOutputFileName.empty() || folder.empty()) {
     NotifyUser("Unable to create directory");
     return TReportResult::Failed;
   }
-  std::string folder = target.substr(0, slash + 1);
   std::error_code ec;
   std::filesystem::create_directories(folder, ec);
   if (!std::filesystem::is_directory(folder, ec)) {

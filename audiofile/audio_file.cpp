@@ -5,6 +5,7 @@
 
 #include "toolkit/file_io.h"
 #include "toolkit/temp_files.h"
+#include "toolkit/path_parts.h"
 #include "toolkit/text_codec.h"
 #include "readers/aac_file.h"
 #include "readers/apev2.h"
@@ -161,9 +162,9 @@ std::string FileTypeName(TAudioType type, std::string_view fileName) {
   if (row == nullptr) return {};
   if (!row->DisplayName.empty()) return std::string(row->DisplayName);
   std::string name;
-  size_t dot = fileName.rfind('.');
-  if (dot == std::string_view::npos) return name;
-  for (char c : fileName.substr(dot + 1)) name.push_back(c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c);
+  const std::string extension = ExtensionOf(fileName);
+  for (char c : std::string_view(extension).substr(extension.empty() ? 0 : 1))
+    name.push_back(c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c);
   return name;
 }
 
@@ -190,12 +191,7 @@ TAudioFile::TAudioFile(TDebugStart start)
 
 TAudioFile::~TAudioFile() = default;
 
-std::string TAudioFile::GetFileExt() const {
-  size_t slash = FileName.rfind('/');
-  size_t dot = FileName.rfind('.');
-  if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return {};
-  return FCase.LowerCaseText(std::string_view(FileName).substr(dot));
-}
+std::string TAudioFile::GetFileExt() const { return FCase.LowerCaseText(ExtensionOf(FileName)); }
 
 // The row of FileName's extension (its first 6 characters), or null; names
 // shorter than 5 characters have no type.
@@ -211,10 +207,7 @@ TAudioType TAudioFile::TypeOfRow(const TTypeRow* row) const {
 
 TAudioType TAudioFile::DetectFileType() const { return TypeOfRow(TypeRowOfName()); }
 
-std::string TAudioFile::GetShortFileName() const {
-  size_t slash = FileName.rfind('/');
-  return slash == std::string::npos ? FileName : FileName.substr(slash + 1);
-}
+std::string TAudioFile::GetShortFileName() const { return NameOf(FileName); }
 
 void TAudioFile::SetPreferredTag(int version) { PreferredTag = version == 1 ? 1 : 2; }
 
@@ -304,6 +297,13 @@ bool TAudioFile::LoadFile() {
 }
 
 bool TAudioFile::LoadPreferredID3() { return PreferredTag == 1 ? LoadID3v1() : LoadID3v2(); }
+
+void TAudioFile::SetStreamBasics(int32_t fileSizeKB, uint32_t seconds) {
+  Stream.Valid = true;
+  Stream.FileSizeKB = fileSizeKB;
+  Stream.Duration = seconds;
+  Stream.DurationText = FStrTools.FormatDuration(seconds, ":");
+}
 
 void TAudioFile::SetTrack(const std::string& track) {
   Tags.TrackText = Utf8Left(track, kTrackTextLimit);

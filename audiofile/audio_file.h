@@ -33,6 +33,7 @@ class TAACfile;
 class TOGGFile;
 class TWMAFile;
 class TTempFile;
+struct TReaderTags;
 
 // The file type, found from the extension (and the ID3 preference for MPEG).
 // A new format takes the next free value and its row in the type table
@@ -240,10 +241,11 @@ class TAudioFile {
   bool LoadDsf();
   bool LoadDff();
 
-  // The tag fields of a reader that names them FArtist, FTrack, ... (Ogg,
-  // Windows Media); defined in reader_tags.h.
-  template <class TReader>
-  void CopyReaderTags(const TReader& reader);
+  // A format's own tag into Tags (Ogg, FLAC's comments, Windows Media, APEv2).
+  void CopyReaderTags(const TReaderTags& reader);
+  // The stream values every stream loader fills alike: the stream is valid,
+  // its file size in kilobytes, its play time in whole seconds and as text.
+  void SetStreamBasics(int32_t fileSizeKB, uint32_t seconds);
   // Fills TrackText (its first 12 characters) and TrackNumber from a track text.
   void SetTrack(const std::string& track);
 

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <ctime>
 
+#include "toolkit/path_parts.h"
 #include "toolkit/program_info.h"
 #include "toolkit/str_tools.h"
 
@@ -31,9 +32,7 @@ std::string LogFolderFile(const std::string& program_path) {
   // writable logs into the user's data folder under the same name.
   std::string name = WithoutExtension(program_path) + "_DEBUG.TXT";
   std::string folder = WritableFolder();
-  size_t slash = name.rfind('/');
-  std::string base = slash == std::string::npos ? name : name.substr(slash + 1);
-  return folder + base;
+  return folder + NameOf(name);
 }
 
 }  // namespace

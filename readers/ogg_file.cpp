@@ -19,7 +19,7 @@ bool TOGGFile::ReadHeader(const std::string& path) {
   FValid = true;
   FSampleRate = values.SampleRate;
   FBitRate = ClampI32(RoundEven(values.NominalBitrate / 1000.0));
-  FFileSize = ClampI32(RoundEven(values.FileSize / 1024.0));
+  FFileSize = SizeInKB(values.FileSize);
   FDuration = values.Duration;
   FChannelMode = ChannelCountText(values.Channels);
   FVendor = values.Vendor;

@@ -32,14 +32,8 @@ TWMAFile::TWMAFile(TTagBridge& bridge) : FInfo(std::make_unique<TWMAInfoFile>())
 TWMAFile::~TWMAFile() = default;
 
 void TWMAFile::ClearFields() {
-  for (std::string* text :
-       {&FAlbum, &FArtist, &FBand, &FBPM, &FComment, &FComposer, &FConductor, &FCopyright, &FContentGroup, &FPicture,
-        &FGenre, &FLanguage, &FLink, &FLyricist, &FLyrics, &FOrigAlbum, &FOrigArtist, &FOrigLyricist, &FRecordDate,
-        &FRemixed, &FSubtitle, &FTitle, &FTrack, &FEncoder, &FYear})
-    text->clear();
-  FHasTags = false;
-  FHasPicture = false;
-  FHasLyrics = false;
+  ClearTags();
+  FEncoder.clear();
   FValid = false;
 }
 
@@ -54,42 +48,18 @@ void TWMAFile::ClearStreamValues() {
 }
 
 void TWMAFile::FileString(const std::string& name, const std::string& value) {
-  static const struct {
-    std::string_view Name;
-    std::string TWMAFile::*Field;
-  } kFields[] = {
-      {"TITLE", &TWMAFile::FTitle},
-      {"AUTHOR", &TWMAFile::FArtist},
-      {"WM/ALBUMTITLE", &TWMAFile::FAlbum},
-      {"WM/GENRE", &TWMAFile::FGenre},
-      {"WM/TRACKNUMBER", &TWMAFile::FTrack},
-      {"WM/YEAR", &TWMAFile::FYear},
-      {"DESCRIPTION", &TWMAFile::FComment},
-      {"WM/AUDIOFILEURL", &TWMAFile::FLink},
-      {"COPYRIGHT", &TWMAFile::FCopyright},
-      {"WM/COMPOSER", &TWMAFile::FComposer},
-      {"WMFSDKVERSION", &TWMAFile::FEncoder},
-      {"WM/LANGUAGE", &TWMAFile::FLanguage},
-      {"WM/BEATSPERMINUTE", &TWMAFile::FBPM},
-      {"WM/WRITER", &TWMAFile::FLyricist},
-      {"WM/SUBTITLE", &TWMAFile::FSubtitle},
-      {"WM/CONDUCTOR", &TWMAFile::FConductor},
-      {"WM/BAND", &TWMAFile::FBand},
-      {"WM/REMIXED", &TWMAFile::FRemixed},
-      {"WM/RECORDDATE", &TWMAFile::FRecordDate},
-      {"WM/CONTENTGROUPDESCRIPTION", &TWMAFile::FContentGroup},
-      {"WM/ORIGINALARTIST", &TWMAFile::FOrigArtist},
-      {"WM/ORIGINALALBUMTITLE", &TWMAFile::FOrigAlbum},
-      {"WM/ORIGINALLYRICIST", &TWMAFile::FOrigLyricist},
-  };
   if (name == "WM/LYRICS") {
     if (value.empty()) return;
     FLyrics = value;
     FHasLyrics = true;
     return;
   }
-  for (const auto& row : kFields)
-    if (row.Name == name) {
+  if (name == "WMFSDKVERSION") {
+    FEncoder = value;
+    return;
+  }
+  for (const TTagFieldRow& row : kTagFields)
+    if (row.AsfName == name) {
       this->*row.Field = value;
       return;
     }
@@ -103,7 +73,7 @@ bool TWMAFile::ReadHeader(const std::string& path) {
     FBitRate = FInfo->FBitRate;
     FSampleRate = FInfo->FSampleRate;
     FChannelMode = FInfo->ChannelModeText();
-    FFileSize = ClampI32(RoundEven(FInfo->FFileSize / 1024.0));
+    FFileSize = SizeInKB(FInfo->FFileSize);
     // An estimate from the file size counts the header and the preroll
     // (about 4 seconds) too; a stated play duration does not.
     double seconds = FInfo->FDurationEstimated ? FInfo->FDuration - 4.0 : FInfo->FDuration;
@@ -115,7 +85,7 @@ bool TWMAFile::ReadHeader(const std::string& path) {
   uint32_t bytes = 0;
   auto on_attribute = [&](const TWmaAttributeView& attribute) { FileAttribute(attribute, track_number, wm_picture); };
   if (FBridge.ReadWmaAttributes(path, bytes, on_attribute)) {
-    FFileSize = ClampI32(RoundEven(bytes / 1024.0));
+    FFileSize = SizeInKB(bytes);
     FValid = true;
     if (!FHasPicture && !wm_picture.empty()) {
       FPicture = wm_picture;
@@ -123,12 +93,10 @@ bool TWMAFile::ReadHeader(const std::string& path) {
     }
   }
 
-  FHasTags = false;
-  for (const std::string* text : {&FTitle, &FArtist, &FAlbum, &FGenre, &FTrack, &FYear, &FComment, &FLyrics, &FLink,
-                                  &FCopyright, &FComposer, &FLanguage, &FBPM, &FLyricist, &FSubtitle, &FConductor,
-                                  &FBand, &FRemixed, &FRecordDate, &FContentGroup, &FOrigArtist, &FOrigAlbum,
-                                  &FOrigLyricist})
-    if (!text->empty()) FHasTags = true;
+  // A text field or the lyrics make a tag; a picture alone does not.
+  FHasTags = !FLyrics.empty();
+  for (const TTagFieldRow& row : kTagFields)
+    if (!(this->*row.Field).empty()) FHasTags = true;
   return FValid;
 }
 

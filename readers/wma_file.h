@@ -13,44 +13,18 @@
 #include <string>
 
 #include "readers/tag_bridge.h"
+#include "readers/tag_fields.h"
 #include "readers/wma_info_file.h"
 
-class TWMAFile {
+class TWMAFile : public TReaderTags {
  public:
-  std::string FAlbum;
-  std::string FArtist;
-  std::string FBand;
   int32_t FBitRate = 0;  // kbit/s
-  std::string FBPM;
   std::string FChannelMode;
-  std::string FComment;
-  std::string FComposer;
-  std::string FConductor;
-  std::string FCopyright;
-  std::string FContentGroup;
-  std::string FPicture;  // the body of an attached-picture frame (bytes)
-  bool FHasTags = false;
-  bool FHasPicture = false;
-  bool FHasLyrics = false;
   int32_t FFileSize = 0;  // KiB
-  std::string FGenre;
-  std::string FLanguage;
-  std::string FLink;
-  std::string FLyricist;
-  std::string FLyrics;
-  std::string FOrigAlbum;
-  std::string FOrigArtist;
-  std::string FOrigLyricist;
-  std::string FRecordDate;
-  std::string FRemixed;
   int32_t FSampleRate = 0;
-  std::string FSubtitle;
   int32_t FDuration = 0;  // seconds
-  std::string FTitle;
-  std::string FTrack;
   bool FValid = false;
   std::string FEncoder;  // the WMFSDKVersion attribute
-  std::string FYear;
   std::unique_ptr<TWMAInfoFile> FInfo;
 
   explicit TWMAFile(TTagBridge& bridge);

@@ -148,6 +148,10 @@ int32_t ClampI32(int64_t value) {
   return static_cast<int32_t>(value);
 }
 
+int32_t SizeInKB(int64_t bytes) { return ClampI32(RoundEven(static_cast<double>(bytes) / 1024.0)); }
+
+uint32_t WholeSeconds(double seconds) { return ClampU32(RoundAway(seconds)); }
+
 TNumberFormat CurrentNumberFormat() {
   TNumberFormat format;
   const lconv* lc = std::localeconv();

@@ -54,6 +54,12 @@ uint32_t AverageKbps(int64_t bytes, double seconds);
 // Clamps a rounded value into the range of a 32-bit unsigned field.
 uint32_t ClampU32(int64_t value);
 int32_t ClampI32(int64_t value);
+// The size column of every format: bytes in kilobytes of 1024, a half to
+// the even neighbour.
+int32_t SizeInKB(int64_t bytes);
+// A play time in whole seconds, a half away from zero; a negative or NaN
+// time gives 0.
+uint32_t WholeSeconds(double seconds);
 
 // Separators for numbers shown to the user.
 struct TNumberFormat {

@@ -15,6 +15,7 @@
 #include "report/engine/placeholders.h"
 #include "report/engine/templates.h"
 #include "toolkit/file_io.h"
+#include "toolkit/path_parts.h"
 #include "toolkit/product.h"
 #include "toolkit/program_info.h"
 #include "toolkit/str_tools.h"
@@ -30,19 +31,10 @@ constexpr char kDefaultImageBase[] = "image";
 // The extension of a picture name when the picture's type is not known.
 constexpr char kDefaultImageExtension[] = ".jpg";
 
-std::string NameWithoutFolder(const std::string& path) {
-  size_t slash = path.rfind('/');
-  return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
 // The path with the extension of its name part (not of a folder) replaced
 // by ".htm", or ".htm" appended when the name has none.
 std::string WithHtmExtension(const std::string& path) {
-  size_t name_start = path.rfind('/');
-  name_start = name_start == std::string::npos ? 0 : name_start + 1;
-  size_t dot = path.rfind('.');
-  if (dot == std::string::npos || dot < name_start) return path + ".htm";
-  return path.substr(0, dot) + ".htm";
+  return path.substr(0, path.size() - ExtensionOf(path).size()) + ".htm";
 }
 
 // The file a path names once links are followed: a report written to a
@@ -512,7 +504,7 @@ void TReportEngine::SetCurrentFile(size_t index) {
   FCurrentIndex = index;
   const std::vector<std::string>& list = FAudioFile.FileList;
   FCurrentFilePath = index < list.size() ? list[index] : std::string();
-  FCurrentFileName = NameWithoutFolder(FCurrentFilePath);
+  FCurrentFileName = NameOf(FCurrentFilePath);
   FCurrentFileType = FileValues(index).Type;
 }
 
@@ -557,7 +549,7 @@ std::string TReportEngine::ExportTarget() {
     return {};
   }
   target = FollowLinks(target);
-  std::string folder = target.substr(0, target.rfind('/') + 1);
+  std::string folder = FolderOf(target);
   std::error_code ec;
   std::filesystem::create_directories(folder, ec);
   if (!std::filesystem::is_directory(folder, ec)) {

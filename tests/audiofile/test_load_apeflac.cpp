@@ -5,6 +5,8 @@
 
 #include "audiofile/audio_file.h"
 #include "toolkit/text_codec.h"
+#include "support/monkey_builder.h"
+#include "support/music_fixtures.h"
 #include "support/test_support.h"
 
 namespace {
@@ -14,20 +16,15 @@ class LoadApeFlac : public ::testing::Test {
  protected:
   void SetUp() override { std::setlocale(LC_ALL, "C"); }
 
-  bool Load(const std::string& path, int preferred = 2) {
-    audio.SetPreferredTag(preferred);
-    audio.FileName = path;
-    return audio.LoadFile();
-  }
+  bool Load(const std::string& path, int preferred = 2) { return test::LoadAs(audio, path, preferred); }
 
   TAudioFile audio;
   test::TempDir dir;
 };
 
 std::string MonkeyHeader(uint16_t version, uint16_t level, uint16_t channels, int32_t frames, int32_t final_samples) {
-  return "MAC " + test::LE16(version) + test::LE16(level) + test::LE16(0) + test::LE16(channels) + test::LE32(44100) +
-         test::LE32(44) + test::LE32(0) + test::LE32(static_cast<uint32_t>(frames)) +
-         test::LE32(static_cast<uint32_t>(final_samples)) + test::LE32(0) + test::LE32(0);
+  return monkey::OldHeader({.version = version, .level = level, .channels = channels, .frames = frames,
+                            .final_samples = final_samples, .peak = 0, .seek = 0});
 }
 
 std::string SV7(uint32_t frames, uint8_t b10) { return "MP+\x07" + test::LE32(frames) + test::Bytes({0, 0, b10, 0x40}); }

@@ -7,6 +7,7 @@
 
 #include "audiofile/audio_file.h"
 #include "toolkit/program_info.h"
+#include "support/music_fixtures.h"
 #include "support/test_support.h"
 
 namespace {
@@ -16,9 +17,7 @@ class LoadModern : public ::testing::Test {
   void SetUp() override { std::setlocale(LC_ALL, "C"); }
 
   bool Load(const std::string& name, int preferred = 2) {
-    audio.SetPreferredTag(preferred);
-    audio.FileName = test::Fixture("modern/" + name);
-    return audio.LoadFile();
+    return test::LoadAs(audio, test::Fixture("modern/" + name), preferred);
   }
 
   TAudioFile audio;

@@ -5,6 +5,8 @@
 
 #include "audiofile/audio_file.h"
 #include "toolkit/program_info.h"
+#include "support/id3v2_builder.h"
+#include "support/music_fixtures.h"
 #include "support/test_support.h"
 
 namespace {
@@ -22,28 +24,19 @@ std::string MpegFile(size_t size) {
   return out + Fill(size - out.size());
 }
 
-std::string Syncsafe(uint32_t v) {
-  return Bytes({static_cast<int>((v >> 21) & 0x7F), static_cast<int>((v >> 14) & 0x7F),
-                static_cast<int>((v >> 7) & 0x7F), static_cast<int>(v & 0x7F)});
-}
-std::string Frame3(const std::string& id, const std::string& data) {
-  return id + test::BE32(static_cast<uint32_t>(data.size())) + Bytes({0, 0}) + data;
-}
-std::string Tag3(const std::string& body) { return "ID3" + Bytes({3, 0, 0}) + Syncsafe(static_cast<uint32_t>(body.size())) + body; }
+std::string Tag3(const std::string& body) { return id3v2::Tag(3, body); }
+using id3v2::Frame3;
+using id3v2::Syncsafe;
 std::string Text(const std::string& text) { return Bytes({0}) + text; }
 
 struct Loader {
   test::TempDir dir;
   TAudioFile audio;
   bool Load(const std::string& name, const std::string& bytes, int preferred = 2) {
-    audio.SetPreferredTag(preferred);
-    audio.FileName = dir.Write(name, bytes);
-    return audio.LoadFile();
+    return test::LoadAs(audio, dir.Write(name, bytes), preferred);
   }
   bool LoadFixture(const std::string& name, int preferred = 2) {
-    audio.SetPreferredTag(preferred);
-    audio.FileName = test::Fixture("mpeg/" + name);
-    return audio.LoadFile();
+    return test::LoadAs(audio, test::Fixture("mpeg/" + name), preferred);
   }
 };
 

@@ -16,7 +16,6 @@ constexpr uint8_t kPictureBlock = 6;
 // A file holds a handful of blocks; the bound keeps a file of empty blocks
 // from being walked to its end.
 constexpr int kMaxBlocks = 1024;
-constexpr int64_t kID3v1Size = 128;
 }  // namespace
 
 bool TFLACfile::ReadHeader(const std::string& FileName) {
@@ -44,7 +43,7 @@ bool TFLACfile::ReadHeader(const TFile& file) {
   BitsPerSample = static_cast<uint8_t>((((b20 & 0x1) << 4) | (b21 >> 4)) + 1);
   TotalSamples = (static_cast<uint64_t>(b21 & 0xF) << 32) | h.BE32(22);
   int64_t audio_start = ReadMetadataBlocks(file, id3v2_size + 4);
-  int64_t trailing_tags = (has_id3v1 ? kID3v1Size : 0) + GetAPEv2Size(file);
+  int64_t trailing_tags = GetTrailingTagsSize(file);
   if (audio_start > 0 && FileSize - audio_start > trailing_tags) AudioSize = FileSize - audio_start - trailing_tags;
   return true;
 }

@@ -18,7 +18,6 @@ constexpr uint16_t kFlag24Bit = 0x8;
 constexpr uint16_t kFlagSeekElements = 0x10;
 constexpr uint16_t kFlagCreateWavHeader = 0x20;
 constexpr int64_t kOldHeaderFixedSize = 32;
-constexpr int64_t kID3v1Size = 128;
 constexpr double kWavHeaderSize = 44;
 
 }  // namespace
@@ -57,8 +56,7 @@ bool TMonkeyFile::ReadHeader(const TFile& file) {
   FileSize = file.Size();
   ID3v2Size = id3v2_size;
   HasID3v1 = has_id3v1;
-  int64_t around = id3v2_size + (has_id3v1 ? kID3v1Size : 0) + GetAPEv2Size(file) +
-                   NonAudioBytes(head, descriptor ? h.LE32(8) : 0);
+  int64_t around = id3v2_size + GetTrailingTagsSize(file) + NonAudioBytes(head, descriptor ? h.LE32(8) : 0);
   if (FileSize > around) AudioSize = FileSize - around;
   return true;
 }

@@ -9,7 +9,12 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QKeyEvent>
+#include <QKeySequence>
 #include <QLabel>
+#include <QLineEdit>
+#include <QShortcut>
+#include <QVBoxLayout>
 #include <QMenu>
 #include <QMenuBar>
 #include <QProgressDialog>
@@ -25,6 +30,7 @@
 
 #include "app/form_about.h"
 #include "app/icon_provider.h"
+#include "app/track_filter.h"
 #include "app/track_view.h"
 #include "app/tracklist_model.h"
 #include "app/viewer_panel.h"
@@ -108,7 +114,7 @@ TFormMain::TFormMain(QWidget* parent) : QMainWindow(parent) {
   FViewer = new TViewerPanel(this);
   FSplitter = new QSplitter(Qt::Vertical, this);
   FSplitter->setObjectName(QStringLiteral("SplitterMain"));
-  FSplitter->addWidget(FList);
+  FSplitter->addWidget(MakeListArea());
   FSplitter->addWidget(FViewer);
   FSplitter->setStretchFactor(0, 1);
   FSplitter->setStretchFactor(1, 0);
@@ -141,6 +147,45 @@ TFormMain::TFormMain(QWidget* parent) : QMainWindow(parent) {
 }
 
 TFormMain::~TFormMain() { SaveColumnLayout(LayoutFileName(FList->objectName().toStdString()), *FList); }
+
+// The filter box above the list: the list shows the rows that contain its
+// text as you type; Ctrl+F comes here, Esc empties it.
+QWidget* TFormMain::MakeListArea() {
+  FFilterBox = new QLineEdit;
+  FFilterBox->setObjectName(QStringLiteral("FilterBox"));
+  FFilterBox->setPlaceholderText(QStringLiteral("Filter the list (Ctrl+F)"));
+  FFilterBox->setClearButtonEnabled(true);
+  FFilterBox->setToolTip(QStringLiteral("Shows the rows whose cells contain this text; letter case and accents do not count"));
+  connect(FFilterBox, &QLineEdit::textChanged, this, [this](const QString& text) {
+    FList->SetFilterText(text);
+    UpdateStatus();
+  });
+  auto* find = new QShortcut(QKeySequence::Find, this);
+  connect(find, &QShortcut::activated, this, [this] {
+    FFilterBox->setFocus(Qt::ShortcutFocusReason);
+    FFilterBox->selectAll();
+  });
+  FFilterBox->installEventFilter(this);
+
+  auto* area = new QWidget;
+  auto* layout = new QVBoxLayout(area);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->setSpacing(2);
+  layout->addWidget(FFilterBox);
+  layout->addWidget(FList, 1);
+  return area;
+}
+
+void TFormMain::SetFilterText(const QString& text) { FFilterBox->setText(text); }
+
+bool TFormMain::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == FFilterBox && event->type() == QEvent::KeyPress &&
+      static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape && !FFilterBox->text().isEmpty()) {
+    FFilterBox->clear();
+    return true;
+  }
+  return QMainWindow::eventFilter(watched, event);
+}
 
 // Wide enough for every column shown at its first width, where the screen
 // allows; never below the smallest window.
@@ -446,6 +491,7 @@ void TFormMain::FocusChanged(int row) {
 void TFormMain::UpdateStatus() {
   std::vector<int> selected = FList->SelectedRows();
   QString text = StatusText(FModel->rowCount(), static_cast<int>(selected.size()));
+  if (FList->Filter()->IsActive()) text += QStringLiteral(" Shown: %1").arg(FList->ShownCount());
   if (!selected.empty())
     text += QStringLiteral("   ") + SelectionTotalsText(FModel->TotalDuration(selected), FModel->TotalSizeKB(selected));
   FStatus->setText(text);

@@ -11,6 +11,7 @@
 #include "audiofile/audio_file.h"
 
 class QLabel;
+class QLineEdit;
 class QMenu;
 class QSplitter;
 class QToolBar;
@@ -50,6 +51,8 @@ class TFormMain : public QMainWindow {
   // menu's "Recent folders" lists them.
   QStringList RecentFolders() const { return FRecentFolders; }
   QSplitter* Splitter() const { return FSplitter; }
+  QLineEdit* FilterBox() const { return FFilterBox; }
+  void SetFilterText(const QString& text);
   QToolBar* ButtonBar() const { return FButtonBar; }
   // Writes the window's state to the user's settings (also done on close).
   void SaveSettings() const;
@@ -57,6 +60,7 @@ class TFormMain : public QMainWindow {
  protected:
   void showEvent(QShowEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   void CreateActions();
@@ -76,6 +80,7 @@ class TFormMain : public QMainWindow {
   void FillRecentMenu();
   void ShowButtonBarMenu(const QPoint& pos);
   QSize StartSize() const;
+  QWidget* MakeListArea();
 
   TTracklistModel* FModel = nullptr;
   TTrackView* FList = nullptr;
@@ -88,6 +93,7 @@ class TFormMain : public QMainWindow {
   QSplitter* FSplitter = nullptr;
   QToolBar* FButtonBar = nullptr;
   QMenu* FRecentMenu = nullptr;
+  QLineEdit* FFilterBox = nullptr;
 };
 
 // What the help actions open, by their tag: 1 the help page beside the

@@ -10,6 +10,7 @@
 #include <QToolTip>
 #include <algorithm>
 
+#include "app/track_filter.h"
 #include "app/tracklist_model.h"
 
 namespace {
@@ -34,9 +35,10 @@ QString TypicalValue(int column) {
 }
 }  // namespace
 
-TTrackView::TTrackView(TTracklistModel* model, QWidget* parent) : QTreeView(parent), FModel(model), FWidths(kColumnCount, 0) {
+TTrackView::TTrackView(TTracklistModel* model, QWidget* parent)
+    : QTreeView(parent), FModel(model), FFilter(new TTrackFilter(model, this)), FWidths(kColumnCount, 0) {
   setObjectName(QStringLiteral("LIST_Main"));
-  setModel(model);
+  setModel(FFilter);
   setRootIsDecorated(false);
   setItemsExpandable(false);
   setUniformRowHeights(true);  // keeps 100 000 rows cheap to lay out and scroll
@@ -114,9 +116,31 @@ bool TTrackView::viewportEvent(QEvent* event) {
   return QTreeView::viewportEvent(event);
 }
 
+void TTrackView::SetFilterText(const QString& text) {
+  FFilter->SetColumns(ShownColumns());
+  FFilter->SetText(text);
+}
+
+std::vector<int> TTrackView::ShownColumns() const {
+  std::vector<int> columns;
+  for (int c = 0; c < kColumnCount; ++c)
+    if (!isColumnHidden(c)) columns.push_back(c);
+  return columns;
+}
+
+int TTrackView::ShownCount() const { return FFilter->rowCount(); }
+
+int TTrackView::ModelRow(int shown_row) const { return FFilter->mapToSource(FFilter->index(shown_row, 0)).row(); }
+
+QModelIndex TTrackView::ViewIndex(int model_row, int column) const {
+  return FFilter->mapFromSource(FModel->index(model_row, column));
+}
+
+// The filter keeps the model's order, so model rows ascending are the
+// shown order from top to bottom.
 std::vector<int> TTrackView::SelectedRows() const {
   std::vector<int> rows;
-  for (const QModelIndex& index : selectionModel()->selectedRows()) rows.push_back(index.row());
+  for (const QModelIndex& index : selectionModel()->selectedRows()) rows.push_back(FFilter->mapToSource(index).row());
   std::sort(rows.begin(), rows.end());
   return rows;
 }
@@ -125,7 +149,8 @@ int TTrackView::SelectedCount() const { return static_cast<int>(selectionModel()
 
 void TTrackView::currentChanged(const QModelIndex& current, const QModelIndex& previous) {
   QTreeView::currentChanged(current, previous);
-  if (current.row() != previous.row() || !previous.isValid()) emit FocusChanged(current.isValid() ? current.row() : -1);
+  if (current.row() != previous.row() || !previous.isValid())
+    emit FocusChanged(current.isValid() ? FFilter->mapToSource(current).row() : -1);
 }
 
 void TTrackView::selectionChanged(const QItemSelection& selected, const QItemSelection& deselected) {
@@ -167,7 +192,10 @@ void TTrackView::ShowColumnMenu(const QPoint& pos) {
   menu.exec(header()->mapToGlobal(pos));
 }
 
-void TTrackView::ToggleColumn(int column) { setColumnHidden(column, !isColumnHidden(column)); }
+void TTrackView::ToggleColumn(int column) {
+  setColumnHidden(column, !isColumnHidden(column));
+  FFilter->SetColumns(ShownColumns());
+}
 
 int TTrackView::ColumnCount() const { return kColumnCount; }
 

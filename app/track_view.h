@@ -10,6 +10,7 @@
 #include "app/vt_header.h"
 
 class QMenu;
+class TTrackFilter;
 class TTracklistModel;
 
 class TTrackView : public QTreeView, public TColumnLayoutTarget {
@@ -19,7 +20,15 @@ class TTrackView : public QTreeView, public TColumnLayoutTarget {
   TTrackView(TTracklistModel* model, QWidget* parent = nullptr);
 
   TTracklistModel* Model() const { return FModel; }
-  // Selected rows from the top of the list to the bottom.
+  TTrackFilter* Filter() const { return FFilter; }
+  // Shows only the rows whose shown cells contain text (empty: every row).
+  void SetFilterText(const QString& text);
+  // The number of rows shown, and the model row of a shown row.
+  int ShownCount() const;
+  int ModelRow(int shown_row) const;
+  // The view's index of a model cell (invalid when the row is filtered out).
+  QModelIndex ViewIndex(int model_row, int column = 0) const;
+  // Selected rows (model row numbers) from the top of the list to the bottom.
   std::vector<int> SelectedRows() const;
   int SelectedCount() const;
   // Rebuilds the header's column menu: every column by index, checked when shown.
@@ -65,6 +74,10 @@ class TTrackView : public QTreeView, public TColumnLayoutTarget {
   void ApplyBuiltInColumns();
   void ShowColumnMenu(const QPoint& pos);
 
+  // The columns shown now, in no particular order, for the filter.
+  std::vector<int> ShownColumns() const;
+
   TTracklistModel* FModel;
+  TTrackFilter* FFilter;
   std::vector<int> FWidths;
 };

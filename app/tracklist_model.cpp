@@ -141,6 +141,10 @@ int TTracklistModel::rowCount(const QModelIndex& parent) const {
 
 int TTracklistModel::columnCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : kColumnCount; }
 
+TRowColors TTracklistModel::RowColorsOf(int row, bool even_stripe) const {
+  return RowColors(QGuiApplication::palette(), StateOf(Row(row)), even_stripe);
+}
+
 Qt::ItemFlags TTracklistModel::flags(const QModelIndex& index) const {
   if (!index.isValid()) return Qt::NoItemFlags;
   return Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemNeverHasChildren;

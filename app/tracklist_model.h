@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "app/node_data.h"
+#include "app/row_colors.h"
 
 class TAudioFile;
 
@@ -69,6 +70,8 @@ class TTracklistModel : public QAbstractTableModel {
   Qt::ItemFlags flags(const QModelIndex& index) const override;
 
   const TMyNodeData& Row(int row) const { return *FRows[static_cast<size_t>(row)]; }
+  // The colours of a row drawn as an even or odd stripe.
+  TRowColors RowColorsOf(int row, bool even_stripe) const;
 
   // Loads every path, in order, and appends a row for each file whose
   // stream values could be read; unknown, missing and unreadable files are

@@ -20,7 +20,7 @@
 // Which tag a type's rows are coloured by and its report is named from.
 enum class TTagRule : uint8_t {
   None,        // the format carries no tag the program reads
-  OwnTag,      // the format's own tag (Tags.HasTagV1): Vorbis comments, ASF, APEv2
+  OwnTag,      // the format's own tag (Tags.HasTagV1): Vorbis comments, ASF attributes, APEv2
   PreferredId3,  // the ID3 tag of the preference
   // FLAC: its Vorbis comments when they stand in for a missing preferred ID3
   // tag, else the preferred ID3 tag.
@@ -82,16 +82,16 @@ std::span<const TAudioFile::TTypeRow> TAudioFile::TypeRows() {
        .IconFamily = Wma, .PreferredTag = OwnTag,
        .StreamLoader = &TAudioFile::LoadWma, .OwnOpen = true},
       {.Type = atWMV, .Extensions = ".wmv", .DisplayName = "WMV",
-       .IconFamily = Wma, .PreferredTag = None,
+       .IconFamily = Wma, .PreferredTag = OwnTag,
        .StreamLoader = &TAudioFile::LoadWma, .OwnOpen = true},
       {.Type = atASF, .Extensions = ".asf", .DisplayName = "ASF",
-       .IconFamily = Wma, .PreferredTag = None,
+       .IconFamily = Wma, .PreferredTag = OwnTag,
        .StreamLoader = &TAudioFile::LoadWma, .OwnOpen = true},
       {.Type = atAPE, .Extensions = ".ape", .DisplayName = "APE",
        .IconFamily = Ape, .PreferredTag = OwnTag,
        .StreamLoader = &TAudioFile::LoadMonkey, .TagLoader = &TAudioFile::LoadApeTag},
       {.Type = atMPC, .Extensions = ".mpc", .DisplayName = "MPC",
-       .IconFamily = Ape, .PreferredTag = None,
+       .IconFamily = Ape, .PreferredTag = OwnTag,
        .StreamLoader = &TAudioFile::LoadMpc, .TagLoader = &TAudioFile::LoadApeTag},
       {.Type = atAAC, .Extensions = ".aac", .DisplayName = "AAC",
        .IconFamily = Id3, .PreferredTag = PreferredId3,
@@ -165,8 +165,8 @@ TAudioFile::TAudioFile()
       FMonkey(std::make_unique<TMonkeyFile>()),
       FFLAC(std::make_unique<TFLACfile>()),
       FAAC(std::make_unique<TAACfile>()),
-      FOGG(std::make_unique<TOGGFile>()),
-      FWMA(std::make_unique<TWMAFile>()) {
+      FOGG(std::make_unique<TOGGFile>(FTagBridge)),
+      FWMA(std::make_unique<TWMAFile>(FTagBridge)) {
   FDebuger.StartCheck();
   ResetValues();
 }

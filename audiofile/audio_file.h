@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "audiofile/debuger.h"
+#include "audiofile/orva_bridge.h"
 #include "toolkit/file_io.h"
 #include "toolkit/str_tools.h"
 
@@ -228,6 +229,8 @@ class TAudioFile {
   // The loaded file shows its own tag in place of a missing preferred ID3
   // tag (FLAC's Vorbis comments).
   bool FOwnTagShown = false;
+  // The Ogg and Windows Media readers' way to the tag library.
+  TOrvaTagBridge FTagBridge;
   // The format readers, created once and reused for every file.
   std::unique_ptr<TID3v1> FID3v1;
   std::unique_ptr<TDID3v2> FID3v2;

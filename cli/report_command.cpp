@@ -25,7 +25,7 @@ std::vector<std::string> NamedFiles(const std::vector<std::string>& paths) {
                       if (!ec && seen.insert(full).second) files.push_back(std::move(full));
                       return true;
                     },
-                    nullptr});
+                    ComplainUnreadableFolder});
   return files;
 }
 
@@ -47,6 +47,8 @@ std::string FolderList(const std::vector<std::string>& folders) {
 
 }  // namespace
 
+void ComplainUnreadableFolder(const std::string& folder) { Complain("cannot read folder " + folder); }
+
 int RunReportCommand(const TCommandLine& command) {
   SetMessageNotifier(Complain);
 
@@ -64,15 +66,23 @@ int RunReportCommand(const TCommandLine& command) {
     return 1;
   }
 
-  // The report is proposed in the current folder.
+  // The report is proposed in the current folder, or in the folder that -o
+  // names: one written with a trailing "/", or one that exists.
   std::error_code ec;
-  std::string here = std::filesystem::current_path(ec).string();
-  if (!here.empty() && here.back() != '/') here += '/';
-  TReportRequest request = engine.DefaultRequest(here);
+  std::string folder = std::filesystem::current_path(ec).string();
+  std::optional<std::string> output_file;
+  if (command.Output) {
+    std::string full = std::filesystem::absolute(*command.Output, ec).lexically_normal().string();
+    if (!full.empty() && (full.back() == '/' || std::filesystem::is_directory(full, ec)))
+      folder = full;
+    else
+      output_file = full;
+  }
+  if (!folder.empty() && folder.back() != '/') folder += '/';
+  TReportRequest request = engine.DefaultRequest(folder);
   if (command.Title) request.Title = *command.Title;
   if (command.CharsetLine) request.CharsetLine = *command.CharsetLine;
-  if (command.Output)
-    request.OutputFileName = std::filesystem::absolute(*command.Output, ec).lexically_normal().string();
+  if (output_file) request.OutputFileName = *output_file;
   engine.SetRequest(request);
 
   TReportResult result = engine.BuildReport(command.Preview ? TReportMode::Preview : TReportMode::Export);

@@ -17,7 +17,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (OGG_EndWriteTags(input.Path().c_str()) == 1) {
     OggTagList tags;
     OggStreamSummary summary;
-    if (!OggCommentEditor::Read(input.Path().c_str(), tags, summary)) FuzzFinding("a rewritten file does not read");
+    if (!ReadOggTags(input.Path().c_str(), tags, summary)) FuzzFinding("a rewritten file does not read");
     const std::vector<std::string> expected = {"TITLE=rewritten", "COMMENT=two=parts"};
     if (tags.Entries != expected || tags.Vendor != "fuzz vendor") {
       for (const std::string& entry : tags.Entries) std::fprintf(stderr, "read back: %s\n", entry.c_str());

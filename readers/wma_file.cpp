@@ -1,32 +1,20 @@
 #include "readers/wma_file.h"
 
-#include <cstring>
-#include <exception>
 #include <string_view>
 
 #include "toolkit/byte_view.h"
 #include "toolkit/str_tools.h"
 #include "toolkit/text_codec.h"
-#include "tagbridge/orva_tags.h"
 
 namespace {
 
 enum : int32_t { kTypeDword = 0, kTypeString = 1, kTypeBinary = 2 };
-constexpr size_t kNameUnits = 520;
 constexpr uint8_t kFrontCover = 3;
 
 std::string AsciiUpper(std::string text) {
   for (char& c : text)
     if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
   return text;
-}
-
-// The name of a record: the units up to the zero, within the buffer.
-std::string RecordName(const WmaAttribute& record) {
-  std::u16string units;
-  for (size_t i = 0; record.Name != nullptr && i < kNameUnits && record.Name[i] != 0; ++i)
-    units.push_back(static_cast<char16_t>(record.Name[i]));
-  return Utf16ToUtf8(units);
 }
 
 // UTF-16LE bytes up to the first zero unit.
@@ -37,20 +25,9 @@ std::u16string UnitsToZero(std::string_view bytes) {
   return units;
 }
 
-// Ends the attribute session on every path, so an error on the way never
-// leaves the library's one open file behind.
-struct TWmaSession {
-  ~TWmaSession() { WMA_End(); }
-};
-
-std::string_view RecordValue(const WmaAttribute& record) {
-  if (record.Value == nullptr || record.ValueLength <= 0) return {};
-  return std::string_view(reinterpret_cast<const char*>(record.Value), static_cast<size_t>(record.ValueLength));
-}
-
 }  // namespace
 
-TWMAFile::TWMAFile() : FInfo(std::make_unique<TWMAInfoFile>()) { ClearFields(); }
+TWMAFile::TWMAFile(TTagBridge& bridge) : FInfo(std::make_unique<TWMAInfoFile>()), FBridge(bridge) { ClearFields(); }
 
 TWMAFile::~TWMAFile() = default;
 
@@ -133,40 +110,13 @@ bool TWMAFile::ReadHeader(const std::string& path) {
     FDuration = seconds > 0 ? ClampI32(RoundEven(seconds)) : 0;
   }
 
-  std::u16string wide = Utf8ToUtf16(path);
-  int32_t size = WMA_Begin(reinterpret_cast<const uint16_t*>(wide.c_str()));
-  if (size != 0) {
-    TWmaSession session;
-    int32_t count = WMA_GetTagsCount();
-    uint32_t bytes;
-    std::memcpy(&bytes, &size, sizeof bytes);
+  uint32_t track_number = 0;
+  std::string wm_picture;
+  uint32_t bytes = 0;
+  auto on_attribute = [&](const TWmaAttributeView& attribute) { FileAttribute(attribute, track_number, wm_picture); };
+  if (FBridge.ReadWmaAttributes(path, bytes, on_attribute)) {
     FFileSize = ClampI32(RoundEven(bytes / 1024.0));
     FValid = true;
-    uint32_t track_number = 0;
-    std::string wm_picture;
-    for (int32_t index = 0; index < count; ++index) {
-      const WmaAttribute* record = WMA_GetTagByIndex(static_cast<uint32_t>(index));
-      if (record == nullptr) continue;
-      std::string_view value = RecordValue(*record);
-      std::string name = RecordName(*record);
-      std::string upper = AsciiUpper(name);
-      if (record->Type == kTypeDword) {
-        if (upper == "WM/TRACK" && value.size() >= 4) track_number = TByteView(value).LE32(0);
-      } else if (record->Type == kTypeString) {
-        if (!value.empty()) FileString(upper, Utf16ToUtf8(UnitsToZero(value)));
-      } else if (record->Type == kTypeBinary) {
-        const auto* data = reinterpret_cast<const uint8_t*>(value.data());
-        if (name == "ID3") {
-          FPicture = ExtractApicBody(data, value.size());
-          FHasPicture = !FPicture.empty();
-        } else if (upper == "WM/PICTURE" && (wm_picture.empty() || (!value.empty() && data[0] == kFrontCover))) {
-          // The first picture, unless a later one is the front cover.
-          std::string body = PictureBodyFromWmPicture(data, value.size());
-          if (!body.empty()) wm_picture = body;
-        }
-      }
-      if (FTrack.empty() && static_cast<int32_t>(track_number) > 0) FTrack = std::to_string(track_number);
-    }
     if (!FHasPicture && !wm_picture.empty()) {
       FPicture = wm_picture;
       FHasPicture = true;
@@ -180,6 +130,29 @@ bool TWMAFile::ReadHeader(const std::string& path) {
                                   &FOrigLyricist})
     if (!text->empty()) FHasTags = true;
   return FValid;
+}
+
+// One attribute: strings filed by name, the track number, the pictures.
+void TWMAFile::FileAttribute(const TWmaAttributeView& attribute, uint32_t& track_number, std::string& wm_picture) {
+  std::string_view value = attribute.Value;
+  std::string name = Utf16ToUtf8(attribute.Name);
+  std::string upper = AsciiUpper(name);
+  if (attribute.Type == kTypeDword) {
+    if (upper == "WM/TRACK" && value.size() >= 4) track_number = TByteView(value).LE32(0);
+  } else if (attribute.Type == kTypeString) {
+    if (!value.empty()) FileString(upper, Utf16ToUtf8(UnitsToZero(value)));
+  } else if (attribute.Type == kTypeBinary) {
+    const auto* data = reinterpret_cast<const uint8_t*>(value.data());
+    if (name == "ID3") {
+      FPicture = ExtractApicBody(data, value.size());
+      FHasPicture = !FPicture.empty();
+    } else if (upper == "WM/PICTURE" && (wm_picture.empty() || (!value.empty() && data[0] == kFrontCover))) {
+      // The first picture, unless a later one is the front cover.
+      std::string body = PictureBodyFromWmPicture(data, value.size());
+      if (!body.empty()) wm_picture = body;
+    }
+  }
+  if (FTrack.empty() && static_cast<int32_t>(track_number) > 0) FTrack = std::to_string(track_number);
 }
 
 // An ID3v2 tag: "ID3" at 0; an APIC frame is 4 bytes of id, a plain 32-bit

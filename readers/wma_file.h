@@ -2,7 +2,7 @@
 
 // TWMAFile: a Windows Media file (WMA, WMV, ASF). The stream values come from
 // the ASF header through TWMAInfoFile, the attributes through the tag
-// bridge's attribute interface (WMA_Begin ... WMA_End).
+// library's attribute interface, reached through the bridge it is given.
 //
 // String attributes are filed by name, compared after upper-casing the ASCII
 // letters; a later attribute of the same name replaces an earlier value.
@@ -12,6 +12,7 @@
 #include <memory>
 #include <string>
 
+#include "readers/tag_bridge.h"
 #include "readers/wma_info_file.h"
 
 class TWMAFile {
@@ -52,7 +53,7 @@ class TWMAFile {
   std::string FYear;
   std::unique_ptr<TWMAInfoFile> FInfo;
 
-  TWMAFile();
+  explicit TWMAFile(TTagBridge& bridge);
   ~TWMAFile();
   // Empties every text and the picture and clears the flags.
   void ClearFields();
@@ -69,6 +70,9 @@ class TWMAFile {
   static std::string PictureBodyFromWmPicture(const uint8_t* data, size_t length);
 
  private:
+  void FileAttribute(const TWmaAttributeView& attribute, uint32_t& track_number, std::string& wm_picture);
   void FileString(const std::string& upper_name, const std::string& value);
   void ClearStreamValues();
+
+  TTagBridge& FBridge;
 };

@@ -13,6 +13,17 @@ seconds=${1:?usage: scripts/fuzz.sh SECONDS [TARGET...]}
 shift
 [[ "$seconds" =~ ^[0-9]+$ ]] || { echo "SECONDS must be a whole number" >&2; exit 2; }
 
+# A target name that fuzz/ does not define is a mistake in the call, not a
+# finding: say so before building anything.
+# Every fuzz/fuzz_NAME.cpp but the shared input helper is the target fuzz_NAME.
+known=$(cd "$top/fuzz" && ls fuzz_*.cpp | sed 's/\.cpp$//' | grep -vx fuzz_input)
+for target in "$@"; do
+  if ! grep -qxF -- "$target" <<<"$known"; then
+    echo "no fuzz target named $target; the targets are:" $known >&2
+    exit 2
+  fi
+done
+
 "$top/scripts/install-deps.sh"
 
 dir="$top/build-fuzz"

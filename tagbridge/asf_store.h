@@ -86,6 +86,13 @@ class AsfAttributeStore {
   std::string ResolvedPath() const;
   void MarkDirty(const AsfAttribute& attribute);
 
+  // The steps of Set.
+  bool Accepts(const std::u16string& name, uint32_t type, const std::string& value) const;
+  size_t ContentText(int slot);
+  size_t FirstHolding(const std::u16string& name, uint32_t type, const std::string& stored) const;
+  size_t AddAttribute(const std::u16string& name, uint32_t type, const std::string& stored);
+  void RemoveOthersNamed(const std::u16string& name, size_t keep);
+
   size_t FindOrAddObject(std::vector<Object>& objects, const AsfGuid& guid);
   size_t HeaderExtensionIndex();
   std::string BuildObject(const Object& object, size_t index, bool in_extension) const;

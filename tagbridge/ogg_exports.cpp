@@ -48,7 +48,7 @@ char* CopyText(const std::string& text) {
 void FillRecords(const char* path) {
   OggTagList tags;
   OggStreamSummary summary;
-  if (!OggCommentEditor::Read(path, tags, summary)) return;  // both records stay zero
+  if (!ReadOggTags(path, tags, summary)) return;  // both records stay zero
 
   // The tags record is filled completely before anything is set, so that a
   // failed allocation leaves it empty rather than half filled.

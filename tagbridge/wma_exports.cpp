@@ -8,7 +8,7 @@
 
 #include "tagbridge/asf_store.h"
 #include "tagbridge/orva_tags.h"
-#include "tagbridge/wma_text.h"
+#include "toolkit/text_codec.h"
 
 namespace {
 
@@ -19,6 +19,19 @@ constexpr size_t kMaxNameScan = 1u << 15;
 
 std::unique_ptr<AsfAttributeStore> g_store;
 WmaAttribute* g_record = nullptr;
+
+// The units before the terminating zero of a string from the caller, at
+// most max of them; false when no zero comes within max units.
+bool ReadUnits(const uint16_t* text, size_t max, std::u16string& out) {
+  out.clear();
+  if (text == nullptr) return false;
+  for (size_t i = 0; i < max; ++i) {
+    if (text[i] == 0) return true;
+    out.push_back(static_cast<char16_t>(text[i]));
+  }
+  out.clear();
+  return false;
+}
 
 void FreeRecord() {
   if (g_record == nullptr) return;
@@ -46,8 +59,9 @@ extern "C" {
 ORVA_EXPORT int32_t WMA_Begin(const uint16_t* path) {
   try {
     std::u16string units;
-    std::string utf8;
-    if (!WmaReadUtf16(path, kMaxPathUnits, units) || units.empty() || !WmaUtf16ToUtf8(units, utf8)) return 0;
+    // A lone surrogate names no character, so no UTF-8 path can spell it.
+    if (!ReadUnits(path, kMaxPathUnits, units) || units.empty() || !IsValidUtf16(units)) return 0;
+    std::string utf8 = Utf16ToUtf8(units);
     if (g_store) return 0;  // one file at a time; the open one stays open
     auto store = std::make_unique<AsfAttributeStore>();
     if (!store->Open(utf8) || store->FileSize() == 0) return 0;
@@ -98,7 +112,7 @@ ORVA_EXPORT int32_t WMA_SetTag(const uint16_t* name, int32_t type, const uint8_t
     if (!g_store || type < 0) return 0;
     if (value == nullptr && length != 0) return 0;
     std::u16string units;
-    if (!WmaReadUtf16(name, kMaxNameScan, units)) return 0;
+    if (!ReadUnits(name, kMaxNameScan, units)) return 0;
     std::string bytes;
     if (value != nullptr) bytes.assign(reinterpret_cast<const char*>(value), length);
     return g_store->Set(units, static_cast<uint32_t>(type), bytes) ? 1 : 0;

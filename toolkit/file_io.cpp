@@ -5,8 +5,10 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <climits>
 #include <cstdlib>
 #include <cstring>
+#include <string_view>
 #include <vector>
 
 TFile::TFile(TFile&& other) noexcept
@@ -177,19 +179,60 @@ bool WriteFileReplacing(const std::string& path, const std::string& bytes) {
   return out.IsOpen() && out.Write(bytes) && out.Commit();
 }
 
-TReplacingFile::TReplacingFile(const std::string& target) : target_(target) {
-  if (target.empty()) return;
-  std::string pattern = target + ".XXXXXX";
+namespace {
+
+// The longest name a file in folder may have.
+size_t NameMax(const std::string& folder) {
+  long n = ::pathconf(folder.empty() ? "." : folder.c_str(), _PC_NAME_MAX);
+  return n > 0 ? static_cast<size_t>(n) : 255;
+}
+
+// Creates the file path only when nothing of that name exists (a link
+// included, which is never followed); the descriptor, or -1.
+int CreateExclusive(const std::string& path) {
+  int fd;
+  do {
+    fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
+  } while (fd < 0 && errno == EINTR);
+  return fd;
+}
+
+int CreateUnique(const std::string& pattern, std::string& path) {
   std::vector<char> name(pattern.begin(), pattern.end());
   name.push_back('\0');
   int fd = ::mkstemp(name.data());
+  if (fd >= 0) path = name.data();
+  return fd;
+}
+
+}  // namespace
+
+TReplacingFile::TReplacingFile(const std::string& target, const std::string& preferred_suffix) : target_(target) {
+  if (target.empty()) return;
+  size_t slash = target.rfind('/');
+  std::string folder = slash == std::string::npos ? std::string() : target.substr(0, slash + 1);
+  size_t name_len = target.size() - folder.size();
+  size_t name_max = NameMax(folder);
+  int fd = -1;
+  if (!preferred_suffix.empty() && name_len + preferred_suffix.size() <= name_max) {
+    fd = CreateExclusive(target + preferred_suffix);
+    if (fd >= 0) temp_path_ = target + preferred_suffix;
+  }
+  if (fd < 0) {
+    std::string pattern = name_len + 7 <= name_max ? target + ".XXXXXX" : folder + ".vlr-XXXXXX";
+    fd = CreateUnique(pattern, temp_path_);
+  }
   if (fd < 0) return;
   fd_ = fd;
-  temp_path_ = name.data();
-  // mkstemp creates the file for the owner only; a replaced file should get
-  // the usual permissions of a new file, or keep those of the one it replaces.
+  // A new file gets the usual permissions of a new file; a replaced one
+  // keeps its owner and group where permitted (a user may give a file a
+  // group of their own only), then its permissions, which a change of owner
+  // may have cleared.
   struct stat st {};
   if (::stat(target.c_str(), &st) == 0) {
+    if (::fchown(fd_, st.st_uid, st.st_gid) != 0 && ::fchown(fd_, static_cast<uid_t>(-1), st.st_gid) != 0) {
+      // The file stays the writer's: nothing more can be kept.
+    }
     ::fchmod(fd_, st.st_mode & 07777);
   } else {
     mode_t mask = ::umask(0);

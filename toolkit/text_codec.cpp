@@ -146,12 +146,54 @@ std::string Utf8Left(std::string_view text, size_t n) {
   return std::string(text.substr(0, i));
 }
 
+std::string Utf8LeftBytes(std::string_view text, size_t max_bytes) {
+  size_t i = 0;
+  while (i < text.size()) {
+    char32_t cp;
+    size_t len = DecodeUtf8At(text, i, cp);
+    if (len == 0) len = 1;
+    if (len > max_bytes - i) break;
+    i += len;
+  }
+  return std::string(text.substr(0, i));
+}
+
 bool IsValidUtf8(std::string_view text) {
   for (size_t i = 0; i < text.size();) {
     char32_t cp;
     size_t len = DecodeUtf8At(text, i, cp);
     if (len == 0) return false;
     i += len;
+  }
+  return true;
+}
+
+std::string ValidUtf8(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  for (size_t i = 0; i < text.size();) {
+    char32_t cp;
+    size_t len = DecodeUtf8At(text, i, cp);
+    if (len == 0) {
+      AppendUtf8(out, kReplacement);
+      ++i;
+    } else {
+      out.append(text, i, len);
+      i += len;
+    }
+  }
+  return out;
+}
+
+bool IsValidUtf16(std::u16string_view units) {
+  for (size_t i = 0; i < units.size(); ++i) {
+    char16_t u = units[i];
+    if (u >= 0xD800 && u <= 0xDBFF) {
+      if (i + 1 >= units.size() || units[i + 1] < 0xDC00 || units[i + 1] > 0xDFFF) return false;
+      ++i;
+    } else if (u >= 0xDC00 && u <= 0xDFFF) {
+      return false;
+    }
   }
   return true;
 }

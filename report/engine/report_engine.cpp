@@ -1,6 +1,7 @@
 #include "report/engine/report_engine.h"
 
 #include <algorithm>
+#include <cctype>
 #include <climits>
 #include <ctime>
 #include <exception>
@@ -38,6 +39,21 @@ std::string WithHtmExtension(const std::string& path) {
   return path.substr(0, dot) + ".htm";
 }
 
+// The file a path names once links are followed: a report written to a
+// link replaces the file the link points to (even one not there yet) and
+// the link stays. A chain is followed for as many steps as the system
+// itself would follow.
+std::string FollowLinks(std::string path) {
+  for (int step = 0; step < 40; ++step) {
+    std::error_code ec;
+    if (!std::filesystem::is_symlink(path, ec)) break;
+    std::filesystem::path link = std::filesystem::read_symlink(path, ec);
+    if (ec) break;
+    path = (link.is_absolute() ? link : std::filesystem::path(path).parent_path() / link).lexically_normal().string();
+  }
+  return path;
+}
+
 // Today's date in the user's short date format.
 std::string TodayText() {
   std::time_t now = std::time(nullptr);
@@ -67,7 +83,16 @@ std::string CharsetMetaLine(const std::string& charset_name) {
 
 std::string ReportFileBaseName(const std::string& title) {
   std::string name = TFileTools().CleanFileName(title);
-  return name.empty() ? "Untitled" : name;
+  // A name of blanks and punctuation alone ("...", "- -") names nothing a
+  // user would look for, and "." or ".." names a folder.
+  bool has_word = std::any_of(name.begin(), name.end(), [](char c) {
+    return static_cast<unsigned char>(c) >= 0x80 || std::isalnum(static_cast<unsigned char>(c));
+  });
+  if (!has_word) return "Untitled";
+  // The name and the longest extension it gets (".htm", ".jpg", ".png")
+  // fit the longest file name the file system takes, in bytes.
+  constexpr size_t kExtensionRoom = 4;
+  return Utf8LeftBytes(name, NAME_MAX - kExtensionRoom);
 }
 
 TReportEngine::TReportEngine()
@@ -341,11 +366,12 @@ TReportResult TReportEngine::WritePreview(const std::string& page) {
 
 TReportResult TReportEngine::WriteExport(const std::string& page) {
   std::string target = WithHtmExtension(FOutputFileName);
-  size_t slash = target.rfind('/');
-  if (FOutputFileName.empty() || slash == std::string::npos) {
+  if (FOutputFileName.empty() || target.rfind('/') == std::string::npos) {
     NotifyUser("Unable to create directory");
     return TReportResult::Failed;
   }
+  target = FollowLinks(target);
+  size_t slash = target.rfind('/');
   std::string folder = target.substr(0, slash + 1);
   std::error_code ec;
   std::filesystem::create_directories(folder, ec);

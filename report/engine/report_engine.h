@@ -129,8 +129,8 @@ class TReportEngine {
   std::string FTemplatesFolder;      // the shipped ones: DataFolder() + "Templates/"
   std::string FUserTemplatesFolder;  // the user's own: WritableFolder() + "Templates/"
   std::string FTempFolder;           // WritableFolder() + "temp/"
-  std::string FHomePage;         // kHomePage
-  std::string FProductName;      // kProductName
+  std::string FHomePage;             // kHomePage
+  std::string FProductName;          // kProductName
 
   // ---- State of the current generation (read-only for front ends) ------
 

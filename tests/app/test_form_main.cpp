@@ -7,6 +7,7 @@
 #include <QMenu>
 #include <QMimeData>
 #include <QProgressDialog>
+#include <QSettings>
 #include <QTimer>
 #include <QUrl>
 #include <filesystem>
@@ -34,6 +35,7 @@ struct WindowFixture : testing::Test {
   std::vector<std::string> messages;
   WindowFixture() {
     fs::remove(LayoutFile());
+    QSettings(QStringLiteral("Velloran"), QStringLiteral("Velloran")).clear();  // no state of earlier tests
     SetMessageNotifier([this](const std::string& m) { messages.push_back(m); });
   }
   ~WindowFixture() override {
@@ -49,7 +51,7 @@ struct WindowFixture : testing::Test {
     auto* selection = window.List()->selectionModel();
     selection->clearSelection();
     for (int row : rows)
-      selection->select(window.Model()->index(row, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
+      selection->select(window.List()->ViewIndex(row), QItemSelectionModel::Select | QItemSelectionModel::Rows);
   }
   static void Drop(QWidget* target, const QStringList& paths, bool* enterAccepted = nullptr) {
     QMimeData mime;
@@ -164,7 +166,7 @@ TEST_F(WindowFixture, DeleteSelectedAndClear) {
   ASSERT_EQ(window.Model()->rowCount(), 1);
   EXPECT_EQ(window.Model()->Row(0).FileName, "v1only.mp3");
   EXPECT_EQ(window.StatusLine(), "Total: 1 Selected: 0");
-  window.List()->setCurrentIndex(window.Model()->index(0, 0));
+  window.List()->setCurrentIndex(window.List()->ViewIndex(0));
   EXPECT_EQ(window.Viewer()->LineText(4), "v1only.mp3");
   window.Action(act_ClearList)->trigger();
   EXPECT_EQ(window.StatusLine(), "Total: 0 Selected: 0");
@@ -174,7 +176,7 @@ TEST_F(WindowFixture, DeleteSelectedAndClear) {
 TEST_F(WindowFixture, PreferenceSwitchRefillsRowsAndClearsTheViewer) {
   TFormMain window;
   window.AddPaths(Paths({"foundation/v1only.mp3", "apeflac/id3.flac"}));
-  window.List()->setCurrentIndex(window.Model()->index(1, 0));
+  window.List()->setCurrentIndex(window.List()->ViewIndex(1));
   EXPECT_NE(window.Viewer()->LineText(4), "... ...");
   EXPECT_FALSE(window.Model()->Row(0).HasTag);
   window.Action(act_ID3_v1)->trigger();
@@ -195,7 +197,7 @@ TEST_F(WindowFixture, ViewerShowsTheFocusedRow) {
   TFormMain window;
   window.AddPaths(Paths({"wma/tagged.wma"}) << QString::fromStdString(copy));
   const TMyNodeData& row = window.Model()->Row(0);
-  window.List()->setCurrentIndex(window.Model()->index(0, 0));
+  window.List()->setCurrentIndex(window.List()->ViewIndex(0));
   TViewerPanel* viewer = window.Viewer();
   EXPECT_EQ(viewer->LineText(1), "Test Artist - Morning Tone");
   EXPECT_EQ(viewer->LineText(2), QString::fromStdString("Test Album, Track: 3/12   [Time: " + row.DurationText + "]"));
@@ -208,7 +210,7 @@ TEST_F(WindowFixture, ViewerShowsTheFocusedRow) {
 
   // The second row's file is gone: its cached lines show, picture and lyrics stay empty.
   fs::remove(copy);
-  window.List()->setCurrentIndex(window.Model()->index(1, 0));
+  window.List()->setCurrentIndex(window.List()->ViewIndex(1));
   EXPECT_EQ(viewer->LineText(1), "Test Artist - Morning Tone");
   EXPECT_EQ(viewer->LineText(4), "gone.wma");
   EXPECT_FALSE(viewer->HasPicture());

@@ -56,7 +56,7 @@ TEST(WindowLook, LongPathsShortenTheViewerLinesAndNeverWidenTheWindow) {
   const QSize before = window.size();
   window.AddPaths({QString::fromStdString(path)});
   ASSERT_EQ(window.Model()->rowCount(), 1);
-  window.List()->setCurrentIndex(window.Model()->index(0, 0));
+  window.List()->setCurrentIndex(window.List()->ViewIndex(0));
   QApplication::processEvents();
 
   EXPECT_EQ(window.size(), before);

@@ -33,7 +33,7 @@ void Select(TFormMain& window, std::initializer_list<int> rows) {
   auto* selection = window.List()->selectionModel();
   selection->clearSelection();
   for (int row : rows)
-    selection->select(window.Model()->index(row, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    selection->select(window.List()->ViewIndex(row), QItemSelectionModel::Select | QItemSelectionModel::Rows);
 }
 
 struct StateFixture : testing::Test {

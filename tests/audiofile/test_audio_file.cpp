@@ -174,8 +174,11 @@ TEST(AudioFile, HasPreferredTagByType) {
       {atMP3v1, 1, true, false, true},  {atMP3v1, 1, false, true, false}, {atMP3v2, 2, false, true, true},
       {atMP3v2, 2, true, false, false}, {atOGG, 2, true, false, true},    {atWMA, 2, true, false, true},
       {atAPE, 2, true, false, true},    {atAAC, 1, true, false, true},    {atAAC, 2, true, false, false},
-      {atFLAC, 2, false, true, true},   {atFLAC, 1, false, true, false},  {atWMV, 2, true, true, false},
-      {atASF, 2, true, true, false},    {atMPC, 2, true, true, false},    {atUnknown, 2, true, true, false},
+      {atFLAC, 2, false, true, true},   {atFLAC, 1, false, true, false},  {atUnknown, 2, true, true, false},
+      // Musepack, WMV and ASF count their own tag (APEv2, ASF attributes),
+      // under either preference.
+      {atWMV, 2, true, false, true},    {atWMV, 1, false, true, false},   {atASF, 1, true, false, true},
+      {atASF, 2, false, false, false},  {atMPC, 2, true, false, true},    {atMPC, 1, false, true, false},
   };
   TAudioFile audio;
   for (const auto& c : cases) {

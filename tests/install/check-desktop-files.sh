@@ -12,8 +12,8 @@ appstreamcli validate --no-net --pedantic "$src/data/$id.metainfo.xml"
 
 # The metainfo's newest release is the version the programs print.
 version=$("$build/bin/velloran-report" --version | cut -d' ' -f2)
-grep -q "<release version=\"$version\"" "$src/data/$id.metainfo.xml" ||
-  fail "the metainfo has no release $version"
+newest=$(grep -m 1 -o '<release version="[^"]*"' "$src/data/$id.metainfo.xml" | cut -d'"' -f2)
+[[ "$newest" == "$version" ]] || fail "the metainfo's newest release is '$newest', the programs say $version"
 
 # Every option of the --help texts appears in the manual page, where troff
 # writes each "-" as "\-".

@@ -55,8 +55,8 @@ int main(int argc, char** argv) {
 }
 C
 export PKG_CONFIG_PATH="$prefix/$libdir/pkgconfig"
-# shellcheck disable=SC2046
-cc "$work/use.c" -o "$work/use" $(pkg-config --cflags --libs orva_tags) -Wl,-rpath,"$prefix/$libdir"
+# shellcheck disable=SC2046,SC2086
+cc ${CFLAGS:-} "$work/use.c" -o "$work/use" $(pkg-config --cflags --libs orva_tags) -Wl,-rpath,"$prefix/$libdir"
 header=$(env -u LD_LIBRARY_PATH "$work/use" "$src/samples/03 Lantern Walk.ogg")
 [[ "$header" == "1 22050" ]] || fail "a program linked through orva_tags.pc read the sample as '$header'"
 

@@ -305,6 +305,8 @@ TEST_F(ReportEngine, ProposedNameIsYearAndAlbumOrUntitled) {
 // leaves no file name proposes "Untitled" for both.
 TEST_F(ReportEngine, DefaultRequestProposesTitleFileAndPictureFromTheFirstFile) {
   const std::string v1_only = test::Id3v1Track(dir, "v1.mp3", "1987", "Tape Album");
+  std::string long_album;
+  for (int i = 0; i < 299; ++i) long_album += "é";
   struct Case {
     const char* label;
     std::string first;
@@ -320,6 +322,11 @@ TEST_F(ReportEngine, DefaultRequestProposesTitleFileAndPictureFromTheFirstFile) 
        test::TaggedTrack(dir, "s.mp3", {{"TDRC", "1999/2000"}, {"TALB", "Live: Who? / Why"}}),
        "1999/2000 Live: Who? / Why", "19992000 Live Who  Why"},
       {"nothing but reserved characters", test::TaggedTrack(dir, "r.mp3", {{"TALB", "???"}}), "???", "Untitled"},
+      {"nothing but punctuation", test::TaggedTrack(dir, "p.mp3", {{"TALB", "- ... -"}}), "- ... -", "Untitled"},
+      {"dots alone", test::TaggedTrack(dir, "d.mp3", {{"TALB", ".."}}), "..", "Untitled"},
+      // Cut to the longest name with its extension, not inside a character.
+      {"300-character album", test::TaggedTrack(dir, "l.mp3", {{"TDRC", "2001"}, {"TALB", "x" + long_album}}),
+       "2001 x" + long_album, "2001 x" + long_album.substr(0, 2 * 122)},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.label);

@@ -95,6 +95,20 @@ TEST(PageEncoding, StatefulAndWideCharsetsGetTheirReferencesRight) {
   EXPECT_EQ(EncodePage("ok \xC3 \xE2\x82 end", ""), "ok &#65533; &#65533;&#65533; end");
 }
 
+// A page of a million characters that the charset lacks, among a few it
+// holds: every one becomes its reference, in one pass over the page (an
+// encoder that grows its output by the remaining input per such character
+// takes minutes here).
+TEST(PageEncoding, AMillionCharactersTheCharsetLacksBecomeReferences) {
+  std::string page;
+  std::string expected;
+  for (int i = 0; i < 1'000'000; ++i) {
+    page += i % 1000 == 999 ? "\xC3\xA9" : "\xE6\x9D\xB1";  // é, which latin-1 holds, else 東
+    expected += i % 1000 == 999 ? "\xE9" : "&#26481;";
+  }
+  EXPECT_TRUE(EncodePage(page, "iso-8859-1") == expected);
+}
+
 TEST(PageEncoding, CharsetNameIsTakenFromTheLine) {
   const std::vector<std::pair<std::string, std::string>> cases = {
       {CharsetMetaLine("iso-8859-1"), "iso-8859-1"},

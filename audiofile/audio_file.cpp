@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "toolkit/file_io.h"
+#include "toolkit/temp_files.h"
 #include "toolkit/text_codec.h"
 #include "readers/aac_file.h"
 #include "readers/apev2.h"
@@ -25,6 +26,10 @@ enum class TTagRule : uint8_t {
   // FLAC: its Vorbis comments when they stand in for a missing preferred ID3
   // tag, else the preferred ID3 tag.
   ShownOrPreferredId3,
+  // Formats that carry an ID3v2 tag and no ID3v1 tag to prefer (WAV, AIFF,
+  // DSD, TTA): the ID3v2 tag whatever the preference, else their own texts
+  // (Tags.HasTagV1).
+  Id3v2OrOwnTag,
 };
 
 // One row of the type table: all that the program knows of a format outside
@@ -99,6 +104,18 @@ std::span<const TAudioFile::TTypeRow> TAudioFile::TypeRows() {
       {.Type = atFLAC, .Extensions = ".flac", .DisplayName = "FLAC",
        .IconFamily = Id3, .PreferredTag = ShownOrPreferredId3,
        .StreamLoader = &TAudioFile::LoadFlac, .TagLoader = &TAudioFile::LoadFlacTag, .TagAfterStream = true},
+      {.Type = atWAV, .Extensions = ".wav", .DisplayName = "WAV",
+       .IconFamily = Id3, .PreferredTag = Id3v2OrOwnTag, .StreamLoader = &TAudioFile::LoadWav},
+      {.Type = atAIFF, .Extensions = ".aif .aiff .aifc", .DisplayName = "AIFF",
+       .IconFamily = Id3, .PreferredTag = Id3v2OrOwnTag, .StreamLoader = &TAudioFile::LoadAiff},
+      {.Type = atWavPack, .Extensions = ".wv", .DisplayName = "WavPack",
+       .IconFamily = Ape, .PreferredTag = OwnTag, .StreamLoader = &TAudioFile::LoadWavPack},
+      {.Type = atTTA, .Extensions = ".tta", .DisplayName = "TTA",
+       .IconFamily = Id3, .PreferredTag = Id3v2OrOwnTag, .StreamLoader = &TAudioFile::LoadTta},
+      {.Type = atDSF, .Extensions = ".dsf", .DisplayName = "DSF",
+       .IconFamily = Id3, .PreferredTag = Id3v2OrOwnTag, .StreamLoader = &TAudioFile::LoadDsf},
+      {.Type = atDFF, .Extensions = ".dff", .DisplayName = "DFF",
+       .IconFamily = Id3, .PreferredTag = Id3v2OrOwnTag, .StreamLoader = &TAudioFile::LoadDff},
   };
   return kRows;
 }
@@ -155,7 +172,7 @@ TIconFamily RowIconFamily(TAudioType type) {
   return row == nullptr ? TIconFamily::Unknown : row->IconFamily;
 }
 
-TAudioFile::TAudioFile()
+TAudioFile::TAudioFile(TDebugStart start)
     : FID3v1(std::make_unique<TID3v1>()),
       FID3v2(std::make_unique<TDID3v2>()),
       FMPEGaudio(std::make_unique<TMPEGaudio>()),
@@ -167,7 +184,7 @@ TAudioFile::TAudioFile()
       FAAC(std::make_unique<TAACfile>()),
       FOGG(std::make_unique<TOGGFile>(FTagBridge)),
       FWMA(std::make_unique<TWMAFile>(FTagBridge)) {
-  FDebuger.StartCheck();
+  FDebuger.StartCheck(start);
   ResetValues();
 }
 
@@ -209,6 +226,8 @@ bool TAudioFile::HasPreferredTag() const {
       return false;
     case TTagRule::OwnTag:
       return Tags.HasTagV1;
+    case TTagRule::Id3v2OrOwnTag:
+      return Tags.HasTagV2 || Tags.HasTagV1;
     case TTagRule::ShownOrPreferredId3:
       if (FOwnTagShown) return true;
       [[fallthrough]];
@@ -247,6 +266,7 @@ void TAudioFile::ResetValues() {
   Stream = TMpegTotal{};
   FPictureOffset = -1;
   FOwnTagShown = false;
+  PictureNote.clear();
 }
 
 bool TAudioFile::LoadFile() {
@@ -257,9 +277,11 @@ bool TAudioFile::LoadFile() {
   // One open per load: the readers share FFile, and their first looks at
   // the start and the end of the file come from one read of each.
   TCloseOnExit close{FFile};
-  if (row->OwnOpen) {
-    if (!IsRegularFile(FileName)) return false;
-  } else {
+  // The types whose readers open the file themselves (through the tag
+  // library) are not looked at here: a check of the path before their open
+  // could be outrun by a swap of the file, so every open checks the type of
+  // what it opened, and a named pipe is refused without waiting.
+  if (!row->OwnOpen) {
     if (!FFile.Open(FileName)) return false;
     FFile.ReadEnds(kHeadBytes, kTailBytes);
   }
@@ -271,6 +293,13 @@ bool TAudioFile::LoadFile() {
   bool result = row->StreamLoader != nullptr && (this->*row->StreamLoader)();
   if (row->TagLoader != nullptr && row->TagAfterStream) (this->*row->TagLoader)();
   if (!Tags.PictureData.empty()) Tags.PictureSize = static_cast<int64_t>(Tags.PictureData.size());
+  if (Tags.HasPicture && Tags.PictureSize > TImgArt::kLargestPicture) {
+    PictureNote = "picture of " + std::to_string(Tags.PictureSize) + " bytes left out: larger than " +
+                  std::to_string(TImgArt::kLargestPicture) + " bytes";
+    Tags.HasPicture = false;
+    Tags.PictureData.clear();
+    FPictureOffset = -1;
+  }
   return result;
 }
 

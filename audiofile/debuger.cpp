@@ -38,7 +38,7 @@ std::string LogFolderFile(const std::string& program_path) {
 
 }  // namespace
 
-void TDebuger::StartCheck() {
+void TDebuger::StartCheck(TDebugStart start) {
   Enabled = false;
   WritingHeader = true;
   std::string program = ProgramPath();
@@ -46,6 +46,10 @@ void TDebuger::StartCheck() {
   const auto& args = ProgramArguments();
   if (!args.empty() && TCase().LowerCaseText(args[0]) == "debug") {
     Enabled = true;
+    if (start == TDebugStart::Quiet) {
+      WritingHeader = false;
+      return;
+    }
     WriteLine(std::string(42, '.'));
     WriteLine(":::::::: START DEBUG INFORMATION :::::::::");
     WriteLine("Date/Time: " + Now("%x") + " / " + Now("%X"));

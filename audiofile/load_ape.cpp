@@ -55,13 +55,14 @@ bool TAudioFile::LoadMonkey() {
   const TMonkeyFile& ape = *FMonkey;
   if (!FMonkey->ReadHeader(FFile) || !ape.IsValid()) return false;
   Stream.Valid = true;
-  Stream.BitRate = static_cast<uint32_t>(ape.BitsPerSample());
+  Stream.BitRate = ape.BitRate();
+  Stream.BitsPerSample = static_cast<uint32_t>(ape.BitsPerSample());
   Stream.SampleRate = static_cast<uint32_t>(ape.SampleRate);
   Stream.Duration = ClampU32(RoundAway(ape.Duration()));
   Stream.DurationText = FStrTools.FormatDuration(Stream.Duration, ":");
   Stream.FileSizeKB = SizeInKB(ape.FileSize);
-  Stream.Encoder =
-      "V." + ape.VersionText() + " (" + FormatFixed2(ape.Ratio()) + "% - " + ape.CompressionName() + ")";
+  Stream.Encoder = "V." + ape.VersionText() + " (" + std::to_string(ape.BitsPerSample()) + " bit, " +
+                   FormatFixed2(ape.Ratio()) + "% - " + ape.CompressionName() + ")";
   Stream.ChannelMode = ape.ChannelModeName();
   return true;
 }

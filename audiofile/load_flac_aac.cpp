@@ -17,9 +17,10 @@ int32_t SizeInKB(int64_t bytes) { return ClampI32(RoundEven(static_cast<double>(
 bool TAudioFile::LoadFlac() {
   const TFLACfile& flac = *FFLAC;
   if (!FFLAC->ReadHeader(FFile) || !flac.IsValid()) return false;
-  Stream.BitRate = flac.BitsPerSample;  // the column shows bits per sample for lossless files
+  Stream.BitRate = flac.BitRate();
+  Stream.BitsPerSample = flac.BitsPerSample;
   Stream.SampleRate = static_cast<uint32_t>(flac.SampleRate);
-  Stream.Encoder = FormatFixed2(flac.Ratio()) + "%";
+  Stream.Encoder = "FLAC " + std::to_string(flac.BitsPerSample) + " bit, " + FormatFixed2(flac.Ratio()) + "%";
   Stream.ChannelMode = ChannelCountText(flac.Channels);
   Stream.Duration = ClampU32(RoundAway(flac.Duration()));
   Stream.DurationText = FStrTools.FormatDuration(Stream.Duration, ":");

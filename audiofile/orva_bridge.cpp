@@ -10,12 +10,14 @@ namespace {
 constexpr size_t kNameUnits = 520;  // the name buffer of an attribute record
 
 // Ends the read, or closes the attribute file, on every path, so an error
-// on the way never leaves the library's state behind.
+// on the way never leaves a session's records or file behind.
 struct TEndOggRead {
-  ~TEndOggRead() { OGG_EndReadTags(); }
+  OggReadSession* Session;
+  ~TEndOggRead() { OGG_SessionEndRead(Session); }
 };
 struct TEndWma {
-  ~TEndWma() { WMA_End(); }
+  WmaSession* Session;
+  ~TEndWma() { WMA_SessionEnd(Session); }
 };
 
 // The name of a record: the units up to the zero, within the buffer.
@@ -34,12 +36,19 @@ std::string_view RecordValue(const WmaAttribute& record) {
 
 }  // namespace
 
+TOrvaTagBridge::~TOrvaTagBridge() {
+  OGG_FreeReadSession(FOggSession);
+  WMA_FreeSession(FWmaSession);
+}
+
 bool TOrvaTagBridge::ReadOgg(const std::string& path, TOggStreamValues& values,
                              const std::function<void(std::string_view)>& on_comment) {
-  TEndOggRead end_read;
-  OGG_BeginReadTags(path.c_str());
-  const OggHeaderInfo* header = OGG_GetHeaderInfo();
-  const OggTagsInfo* tags = OGG_GetTagsInfo();
+  if (FOggSession == nullptr) FOggSession = OGG_NewReadSession();
+  if (FOggSession == nullptr) return false;
+  TEndOggRead end_read{FOggSession};
+  OGG_SessionReadTags(FOggSession, path.c_str());
+  const OggHeaderInfo* header = OGG_SessionHeaderInfo(FOggSession);
+  const OggTagsInfo* tags = OGG_SessionTagsInfo(FOggSession);
   if (header == nullptr || header->Valid != 1) return false;
   values.Channels = header->Channels;
   values.SampleRate = header->SampleRate;
@@ -60,15 +69,18 @@ bool TOrvaTagBridge::ReadOgg(const std::string& path, TOggStreamValues& values,
 
 bool TOrvaTagBridge::ReadWmaAttributes(const std::string& path, uint32_t& file_size,
                                        const std::function<void(const TWmaAttributeView&)>& on_attribute) {
+  file_size = 0;
+  if (FWmaSession == nullptr) FWmaSession = WMA_NewSession();
+  if (FWmaSession == nullptr) return false;
   std::u16string wide = Utf8ToUtf16(path);
-  int32_t size = WMA_Begin(reinterpret_cast<const uint16_t*>(wide.c_str()));
+  int32_t size = WMA_SessionBegin(FWmaSession, reinterpret_cast<const uint16_t*>(wide.c_str()));
   // The size comes as a signed 32-bit number to be read as unsigned.
   std::memcpy(&file_size, &size, sizeof file_size);
   if (size == 0) return false;
-  TEndWma end;
-  int32_t count = WMA_GetTagsCount();
+  TEndWma end{FWmaSession};
+  int32_t count = WMA_SessionTagsCount(FWmaSession);
   for (int32_t index = 0; index < count; ++index) {
-    const WmaAttribute* record = WMA_GetTagByIndex(static_cast<uint32_t>(index));
+    const WmaAttribute* record = WMA_SessionTagByIndex(FWmaSession, static_cast<uint32_t>(index));
     if (record == nullptr) continue;
     TWmaAttributeView view;
     view.Type = record->Type;

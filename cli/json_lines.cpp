@@ -117,14 +117,21 @@ void AppendJsonString(std::string& out, const std::string& text) {
   out += nlohmann::json(text).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
 }
 
-void AppendJsonLine(std::string& out, const std::string& path, const TAudioFile& audio, bool loaded) {
+void AppendJsonLine(std::string& out, const std::string& path, TAudioType type, const TTagFull& tags,
+                    const TMpegTotal& stream, bool loaded, const std::string& note) {
   TMembers m(out);
   m.Add("FileName", path);
   // A name that is not UTF-8 shows with U+FFFD in FileName; its bytes stay
   // recoverable here.
   if (!IsValidUtf8(path)) m.Add("FileNameBytes", Base64Encode(path));
-  m.Add("FileType", static_cast<int>(audio.FileType));
+  m.Add("FileType", static_cast<int>(type));
   m.Add("LoadFile", loaded);
-  AppendTags(m.Key("Tags"), audio.Tags);
-  AppendStream(m.Key("Stream"), audio.Stream);
+  AppendTags(m.Key("Tags"), tags);
+  AppendStream(m.Key("Stream"), stream);
+  // What the load left out, and why; only on the lines of such files.
+  if (!note.empty()) m.Add("Debug", note);
+}
+
+void AppendJsonLine(std::string& out, const std::string& path, const TAudioFile& audio, bool loaded) {
+  AppendJsonLine(out, path, audio.FileType, audio.Tags, audio.Stream, loaded, audio.PictureNote);
 }

@@ -1,5 +1,6 @@
 // The Ogg comment rewrite over a file in a private folder. A rewrite that
-// reports success must leave a file whose comments read back as written.
+// reports success must leave a file whose comments read back as written; a
+// refused one must leave the file byte for byte, and no other file beside it.
 #include <cstdio>
 
 #include "fuzz/fuzz_input.h"
@@ -24,6 +25,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       std::fprintf(stderr, "vendor: %s\n", tags.Vendor.c_str());
       FuzzFinding("the rewritten comments differ");
     }
+    input.CheckAlone();
+  } else {
+    input.CheckUnchanged(data, size);
   }
   CheckFilesClosed();
   return 0;

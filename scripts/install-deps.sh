@@ -27,6 +27,7 @@ packages=(
   chromium
   nodejs
   desktop-file-utils
+  shared-mime-info
   appstream
   librsvg2-bin
   file

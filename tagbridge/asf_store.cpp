@@ -13,6 +13,14 @@ namespace {
 // first part is read.
 constexpr uint64_t kMaxHeaderBytes = 64u << 20;
 
+// What a new attribute may add beside its name and value: its record, the
+// name's zero unit, and the objects it may need (a Content Description, a
+// Header Extension with a Metadata Library Object in it).
+constexpr uint64_t kNewRecordBytes = 128;
+
+// The attribute interface numbers the attributes with 16 bits.
+constexpr size_t kMaxAttributes = 0xFFFF;
+
 // The longest name the interface record can hold (520 units with the zero).
 constexpr size_t kMaxNameUnits = 519;
 
@@ -326,6 +334,9 @@ bool AsfAttributeStore::Set(const std::u16string& name, uint32_t type, const std
     stored.append(2, '\0');
   int slot = ContentSlot(name);
   if (slot >= 0 && !KindHolds(AsfAttribute::kContentDescription, type, stored.size())) return false;
+  // A header Open would not read whole leaves a file that cannot be
+  // written again.
+  if (HeaderSize() + kNewRecordBytes + 2 * name.size() + stored.size() > kMaxHeaderBytes) return false;
 
   size_t target = slot >= 0 ? ContentText(slot) : FirstHolding(name, type, stored);
   if (target == SIZE_MAX) target = AddAttribute(name, type, stored);
@@ -390,8 +401,10 @@ size_t AsfAttributeStore::FirstHolding(const std::u16string& name, uint32_t type
 
 // A new attribute in the Extended Content Description Object, or in the
 // Metadata Library Object when the former cannot hold the value; its index,
-// or SIZE_MAX when the object is full.
+// or SIZE_MAX when the object or the store is full.
 size_t AsfAttributeStore::AddAttribute(const std::u16string& name, uint32_t type, const std::string& stored) {
+  // The interface lists no more than this many.
+  if (attributes_.size() >= kMaxAttributes) return SIZE_MAX;
   AsfAttribute a;
   a.Name = name;
   if (KindHolds(AsfAttribute::kExtendedContent, type, stored.size())) {

@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 #include <memory>
+#include <vector>
 
 #include "tagbridge/asf_store.h"
 #include "toolkit/file_io.h"
@@ -67,6 +68,42 @@ std::string AsfAttributeStore::BuildHeaderExtension(const Object& object) const 
   std::string body = object.Bytes.substr(kAsfObjectHeaderSize, 18);
   AsfPutLe(body, data.size(), 4);
   return AsfObjectBytes(object.Guid, body + data);
+}
+
+// The size BuildHeader would give, counted without building it: the same
+// layouts as BuildObject, object by object.
+uint64_t AsfAttributeStore::HeaderSize() const {
+  std::vector<uint64_t> records(objects_.size());
+  std::vector<uint64_t> extension_records(extension_objects_.size());
+  for (const AsfAttribute& a : attributes_) {
+    uint64_t name = 2 * (a.Name.size() + 1);
+    switch (a.Source) {
+      case AsfAttribute::kContentDescription:
+        records[a.Owner] += a.Value.size();
+        break;
+      case AsfAttribute::kExtendedContent:
+        records[a.Owner] += 6 + name + a.Value.size();
+        break;
+      case AsfAttribute::kMetadata:
+      case AsfAttribute::kMetadataLibrary:
+        extension_records[a.Owner] += 12 + name + a.Value.size();
+        break;
+    }
+  }
+  auto size = [](const Object& object, uint64_t bytes) -> uint64_t {
+    if (!object.Dirty) return object.Bytes.size();
+    return kAsfObjectHeaderSize + (object.Guid == kAsfContentDescription ? 10 : 2) + bytes;
+  };
+  uint64_t extension_data = 0;
+  for (size_t i = 0; i < extension_objects_.size(); ++i) extension_data += size(extension_objects_[i], extension_records[i]);
+  uint64_t total = kAsfHeaderObjectSize;
+  for (size_t i = 0; i < objects_.size(); ++i) {
+    if (objects_[i].Dirty && objects_[i].Guid == kAsfHeaderExtension)
+      total += kAsfHeaderExtensionDataOffset + extension_data;
+    else
+      total += size(objects_[i], records[i]);
+  }
+  return total;
 }
 
 std::string AsfAttributeStore::BuildHeader() const {

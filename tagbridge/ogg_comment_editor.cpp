@@ -215,6 +215,13 @@ bool OggCommentEditor::WriteStream(TReplacingFile& output) {
   s.end_of_input = false;
   write_failed_ = false;
 
+  // The packets alone already too large for a read to gather are refused
+  // before the comment packet is built; the pages are counted below.
+  int64_t packet_bytes = static_cast<int64_t>(s.main_header.size() + s.codebook_header.size() + s.vendor.size()) + 16;
+  for (int i = 0; i < s.headers.vc.comments; ++i) packet_bytes += 4 + s.headers.vc.comment_lengths[i];
+  if (packet_bytes + static_cast<int64_t>(kReadChunk) > kMaxHeaderBytes)
+    return Fail("Comment header too large to be read back.");
+
   ogg_packet main = HeaderPacket(s.main_header, true, 0);
   ogg_packet comment;
   std::vector<unsigned char> comment_bytes;
@@ -226,9 +233,19 @@ bool OggCommentEditor::WriteStream(TReplacingFile& output) {
   ogg_stream_packetin(&out.s, &main);
   ogg_stream_packetin(&out.s, &comment);
   ogg_stream_packetin(&out.s, &codebook);
+  // The first page so formed holds the identification header alone. The
+  // header pages are gathered before anything is written: headers larger
+  // than a read gathers (kMaxHeaderBytes, counted in whole chunks) would
+  // leave a file that no longer reads, so they are refused.
   ogg_page page;
-  // The first page so formed holds the identification header alone.
-  while (ogg_stream_flush(&out.s, &page) != 0) WritePage(output, page);
+  std::string header_pages;
+  while (ogg_stream_flush(&out.s, &page) != 0) {
+    header_pages.append(reinterpret_cast<const char*>(page.header), static_cast<size_t>(page.header_len));
+    header_pages.append(reinterpret_cast<const char*>(page.body), static_cast<size_t>(page.body_len));
+  }
+  if (static_cast<int64_t>(header_pages.size() + kReadChunk) > kMaxHeaderBytes)
+    return Fail("Comment header too large to be read back.");
+  if (!output.Write(header_pages)) write_failed_ = true;
 
   // Packets without a granule position get the running sample count. A
   // stated position below the count is the end trim of the last page: it is

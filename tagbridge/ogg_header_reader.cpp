@@ -12,8 +12,6 @@
 
 namespace {
 
-constexpr size_t kChunk = 4096;
-
 // Ogg page header, all numbers little-endian:
 //   0  "OggS"  4  version (0)  5  flags  6  granule position (64)
 //  14  serial (32)  18  page sequence (32)  22  CRC (32)  26  segment count n
@@ -81,19 +79,21 @@ bool IsVorbisIdHeader(const ogg_packet& packet) {
 }  // namespace
 
 size_t FeedChunk(OggInput& input, ogg_sync_state& sync) {
-  char* buffer = ogg_sync_buffer(&sync, kChunk);
+  char* buffer = ogg_sync_buffer(&sync, kReadChunk);
   if (buffer == nullptr) return 0;
-  size_t got = input.Read(buffer, kChunk);
+  size_t got = input.Read(buffer, kReadChunk);
   ogg_sync_wrote(&sync, static_cast<long>(got));
   return got;
 }
 
 int64_t LastGranule(const OggInput& input, int serial) {
   int64_t end = input.Size();
+  const int64_t floor = end > kGranuleSearchCap ? end - kGranuleSearchCap : 0;
+  int64_t window = kFirstWindow;
   std::string chunk;
-  while (end > 0) {
-    int64_t start = end > static_cast<int64_t>(kChunk) ? end - static_cast<int64_t>(kChunk) : 0;
-    // Three bytes more, so that a capture pattern across the chunk's end is seen.
+  while (end > floor) {
+    int64_t start = end - floor > window ? end - window : floor;
+    // Three bytes more, so that a capture pattern across the window's end is seen.
     if (!input.ReadAt(start, static_cast<size_t>(end - start) + 3, chunk)) return -1;
     for (size_t i = static_cast<size_t>(end - start); i-- > 0;) {
       if (i + 4 > chunk.size() || std::memcmp(chunk.data() + i, "OggS", 4) != 0) continue;
@@ -104,6 +104,7 @@ int64_t LastGranule(const OggInput& input, int serial) {
         return granule;
     }
     end = start;
+    window *= 2;
   }
   return -1;
 }

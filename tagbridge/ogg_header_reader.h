@@ -72,13 +72,22 @@ struct VorbisHeaders {
 // embedded cover art, stay far below this.
 constexpr int64_t kMaxHeaderBytes = 64 << 20;
 
+// The sync layer is fed in chunks of this size.
+constexpr size_t kReadChunk = 4096;
+
 // Reads at most one chunk into the sync layer; gives the number of bytes.
 size_t FeedChunk(OggInput& input, ogg_sync_state& sync);
 
 // The granule position of the last page of the logical stream serial that
 // states one, searched backwards from the end of the file; -1 when there is
 // none. Only pages whose checksum holds count, so "OggS" inside audio data
-// is not taken for a page.
+// is not taken for a page. The search is bounded: the last kFirstWindow
+// bytes, then windows twice as large each time before them, up to
+// kGranuleSearchCap bytes from the end in all, so a file that ends in a long
+// run of anything but pages (a zero tail, say) is not read whole; its play
+// time is then estimated from the nominal bit rate.
+constexpr int64_t kFirstWindow = 64 << 10;
+constexpr int64_t kGranuleSearchCap = 16 << 20;
 int64_t LastGranule(const OggInput& input, int serial);
 
 // The play time in whole seconds: the last granule position over the rate;

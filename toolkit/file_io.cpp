@@ -11,6 +11,8 @@
 #include <string_view>
 #include <vector>
 
+#include "toolkit/temp_files.h"
+
 TFile::TFile(TFile&& other) noexcept
     : fd_(other.fd_),
       size_(other.size_),
@@ -224,6 +226,7 @@ TReplacingFile::TReplacingFile(const std::string& target, const std::string& pre
   }
   if (fd < 0) return;
   fd_ = fd;
+  signal_slot_ = ListTempPath(temp_path_);
   // A new file gets the usual permissions of a new file; a replaced one
   // keeps its owner and group where permitted (a user may give a file a
   // group of their own only), then its permissions, which a change of owner
@@ -267,6 +270,8 @@ bool TReplacingFile::Commit() {
   bool ok = ::fsync(fd_) == 0;
   ok = (::close(fd_) == 0) && ok;
   fd_ = -1;
+  UnlistTempPath(signal_slot_);
+  signal_slot_ = -1;
   if (!ok || ::rename(temp_path_.c_str(), target_.c_str()) != 0) {
     ::unlink(temp_path_.c_str());
     temp_path_.clear();
@@ -279,6 +284,8 @@ bool TReplacingFile::Commit() {
 void TReplacingFile::Discard() {
   if (fd_ >= 0) ::close(fd_);
   fd_ = -1;
+  UnlistTempPath(signal_slot_);
+  signal_slot_ = -1;
   if (!temp_path_.empty()) ::unlink(temp_path_.c_str());
   temp_path_.clear();
 }

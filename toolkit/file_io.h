@@ -88,7 +88,8 @@ bool WriteFileReplacing(const std::string& path, const std::string& bytes);
 
 // A temporary file in the folder of target, to be filled and then renamed
 // over the target with Commit. Removed again when the object goes without a
-// successful Commit; a file it did not create is never removed.
+// successful Commit, and when a signal ends a program that asked for that
+// (toolkit/temp_files.h); a file it did not create is never removed.
 //
 // The temporary file is created anew, never opened when it exists: its name
 // is target + preferred_suffix when one is given and no file of that name
@@ -118,5 +119,6 @@ class TReplacingFile {
   std::string target_;
   std::string temp_path_;
   int fd_ = -1;
+  int signal_slot_ = -1;  // the temporary file is removed when a signal ends the program
   bool failed_ = false;
 };

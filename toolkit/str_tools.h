@@ -48,6 +48,9 @@ int32_t ParseDecimal(std::string_view text);
 int64_t RoundEven(double value);
 // To the nearest integer, a half away from zero (2.5 gives 3).
 int64_t RoundAway(double value);
+// The average bit rate of bytes over seconds in kbit/s, a half away from
+// zero; 0 when either is not positive.
+uint32_t AverageKbps(int64_t bytes, double seconds);
 // Clamps a rounded value into the range of a 32-bit unsigned field.
 uint32_t ClampU32(int64_t value);
 int32_t ClampI32(int64_t value);

@@ -123,8 +123,11 @@ TEST_F(LoadApeFlac, MonkeyStream) {
   EXPECT_TRUE(Load(dir.Write("a.ape", header + test::Fill(5501 - header.size()))));
   const TMpegTotal& s = audio.Stream;
   EXPECT_TRUE(s.Valid);
-  EXPECT_EQ(s.Encoder, "V.3.97 (55.01% - High)");
-  EXPECT_EQ(s.BitRate, 16u);
+  EXPECT_EQ(s.Encoder, "V.3.97 (16 bit, 55.01% - High)");
+  // 5421 bytes of frames (the 80 of header, seek entry and WAV header left
+  // out) over 2489 / 44100 s.
+  EXPECT_EQ(s.BitRate, 768u);
+  EXPECT_EQ(s.BitsPerSample, 16u);
   EXPECT_EQ(s.SampleRate, 44100u);
   EXPECT_EQ(s.ChannelMode, "Stereo");
   EXPECT_EQ(s.Duration, 0u);  // 0.056 s
@@ -138,14 +141,16 @@ TEST_F(LoadApeFlac, MonkeyStream) {
                            test::LE16(24) + test::LE16(6) + test::LE32(44100);
   EXPECT_TRUE(Load(dir.Write("new.ape", descriptor + new_header)));
   EXPECT_TRUE(s.Valid);
-  EXPECT_EQ(s.BitRate, 24u);
+  EXPECT_EQ(s.BitRate, 0u);  // nothing after the headers
+  EXPECT_EQ(s.BitsPerSample, 24u);
   EXPECT_EQ(s.ChannelMode, "6");
   EXPECT_EQ(s.Duration, 7u);  // 294912 / 44100 = 6.69
-  EXPECT_EQ(s.Encoder, "V.3.99 (0.00% - Extra High)");
+  EXPECT_EQ(s.Encoder, "V.3.99 (24 bit, 0.00% - Extra High)");
 
   EXPECT_FALSE(Load(dir.Write("bad.ape", test::Fill(100))));
   EXPECT_FALSE(s.Valid);
   EXPECT_TRUE(s.Encoder.empty());
+  EXPECT_EQ(s.BitsPerSample, 0u);
 }
 
 TEST_F(LoadApeFlac, MusepackStream) {
@@ -184,13 +189,14 @@ TEST_F(LoadApeFlac, FlacStream) {
   EXPECT_TRUE(Load(path));
   EXPECT_EQ(audio.FileType, atFLAC);
   EXPECT_TRUE(s.Valid);
-  EXPECT_EQ(s.BitRate, 16u);
+  EXPECT_EQ(s.BitRate, 111u);  // 13887 bytes of frames in one second
+  EXPECT_EQ(s.BitsPerSample, 16u);
   EXPECT_EQ(s.SampleRate, 44100u);
   EXPECT_EQ(s.ChannelMode, "Stereo");
   EXPECT_EQ(s.Duration, 1u);
   EXPECT_EQ(s.DurationText, "00:01");
   double size = static_cast<double>(test::ReadAll(path).size());
-  EXPECT_EQ(s.Encoder, FormatFixed2(size / 176400 * 100, {".", ""}) + "%");
+  EXPECT_EQ(s.Encoder, "FLAC 16 bit, " + FormatFixed2(size / 176400 * 100, {".", ""}) + "%");
   EXPECT_EQ(s.FileSizeKB, static_cast<int32_t>(std::nearbyint(size / 1024)));
   EXPECT_FALSE(audio.Tags.HasTagV1);
 

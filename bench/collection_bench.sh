@@ -16,27 +16,35 @@ trap 'rm -rf "$work"' EXIT
 
 # Both commands in turns, after one warm-up run of each; medians of RUNS.
 python3 - "$report" "$corpus" "$work" "$runs" <<'PY'
-import statistics, subprocess, sys, time
+import resource, statistics, subprocess, sys, time
 report, corpus, work, runs = sys.argv[1], sys.argv[2], sys.argv[3], int(sys.argv[4])
 commands = {
     "--json pass": [report, "--json", corpus],
     "collection page": [report, "--template", "collection.htm", "--charset", "utf-8", "-o", work + "/collection.htm", corpus],
 }
-times = {name: [] for name in commands}
+def cpu():
+    usage = resource.getrusage(resource.RUSAGE_CHILDREN)
+    return usage.ru_utime + usage.ru_stime
+# Wall time, and the CPU time of the command, which a busy machine inflates less.
+wall = {name: [] for name in commands}
+busy = {name: [] for name in commands}
 for run in range(runs + 1):
     for name, command in commands.items():
-        start = time.perf_counter()
+        start, start_cpu = time.perf_counter(), cpu()
         subprocess.run(command, check=True, stdout=subprocess.DEVNULL)
         if run > 0:
-            times[name].append(time.perf_counter() - start)
-for name, values in times.items():
-    print(f"{name:16} median {statistics.median(values):.3f} s (min {min(values):.3f}, max {max(values):.3f})")
-ratio = statistics.median(times["collection page"]) / statistics.median(times["--json pass"])
-print(f"ratio page / --json: {ratio:.2f} ({'within' if ratio <= 2 else 'OVER'} the limit of 2)")
+            wall[name].append(time.perf_counter() - start)
+            busy[name].append(cpu() - start_cpu)
+for name in commands:
+    print(f"{name:16} median {statistics.median(wall[name]):.3f} s (min {min(wall[name]):.3f}, max {max(wall[name]):.3f}),"
+          f" CPU {statistics.median(busy[name]):.3f} s")
+for kind, values in (("wall", wall), ("CPU", busy)):
+    ratio = statistics.median(values["collection page"]) / statistics.median(values["--json pass"])
+    print(f"ratio page / --json, {kind} time: {ratio:.2f} ({'within' if ratio <= 2 else 'OVER'} the limit of 2)")
 PY
 
 page="$work/collection.htm"
-rows=$(grep -c '^<tr><td>' "$page")
+rows=$(grep -c '^<tr><td>[0-9]' "$page")
 echo "page: $(stat -c %s "$page") bytes, $rows rows, $(gzip -c "$page" | wc -c) bytes gzipped"
 echo "load average: $(cut -d' ' -f1-3 /proc/loadavg)"
 node "$top/bench/collection_bench.mjs" "$page" 3

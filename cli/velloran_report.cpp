@@ -2,9 +2,11 @@
 //
 //   velloran-report [--template NAME|PATH] [--title TEXT] ... PATH...
 //   velloran-report --json [--id3v1] [-j N] PATH...
+//   velloran-report --csv [--id3v1] [-o FILE] PATH...
 //   velloran-report --list-extensions
 //
-// Without --json it writes an HTML report (cli/report_command.cpp).
+// Without --json it writes an HTML report (cli/report_command.cpp); with
+// --csv the files as the tracklist shows them (cli/csv_command.cpp).
 //
 // With --json it loads every path and prints one JSON object per file and
 // line: the file name, its type, the result of LoadFile and both records. A
@@ -23,6 +25,7 @@
 #include "audiofile/audio_file.h"
 #include "audiofile/load_pool.h"
 #include "cli/command_line.h"
+#include "cli/csv_command.h"
 #include "cli/json_lines.h"
 #include "cli/report_command.h"
 #include "toolkit/folder_walk.h"
@@ -116,6 +119,9 @@ int main(int argc, char** argv) {
       break;
     case TCliMode::Report:
       code = RunReportCommand(command);
+      break;
+    case TCliMode::Csv:
+      code = RunCsvCommand(command);
       break;
   }
   if (!StandardOutputWritten()) return 1;

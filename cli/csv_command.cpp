@@ -1,0 +1,59 @@
+#include "cli/csv_command.h"
+
+#include <cstdio>
+#include <exception>
+#include <filesystem>
+#include <string>
+
+#include "audiofile/audio_file.h"
+#include "cli/report_command.h"
+#include "report/engine/csv_writer.h"
+#include "toolkit/file_io.h"
+
+namespace {
+
+void Complain(const std::string& message) { std::fprintf(stderr, "velloran-report: %s\n", message.c_str()); }
+
+}  // namespace
+
+int RunCsvCommand(const TCommandLine& command) {
+  TAudioFile audio;
+  // The tag the tracklist shows at the program's start, or ID3v1 when asked.
+  audio.SetPreferredTag(command.Id3v1 ? 1 : 2);
+  const std::vector<int> columns = AllColumns();
+  std::string text;
+  AppendCsvHeader(text, columns);
+  size_t rows = 0;
+  TMyNodeData row;
+  for (const std::string& path : NamedFiles(command.Paths)) {
+    audio.FileName = path;
+    // Like the tracklist, a file is taken when its stream values could be
+    // read, also when the load failed further on.
+    try {
+      audio.LoadFile();
+    } catch (const std::exception& error) {
+      Complain(path + ": " + error.what());
+    }
+    if (!audio.Stream.Valid) continue;
+    FillNode(row, audio);
+    AppendCsvRow(text, row, columns);
+    ++rows;
+  }
+  if (rows == 0) {
+    Complain("none of the given paths is a music file whose stream can be read");
+    return 1;
+  }
+  if (!command.Output) {
+    // Standard output is checked for write errors when the program ends.
+    std::fwrite(text.data(), 1, text.size(), stdout);
+    return 0;
+  }
+  std::error_code ec;
+  std::string target = std::filesystem::absolute(*command.Output, ec).lexically_normal().string();
+  if (ec || !WriteFileReplacing(target, text)) {
+    Complain("cannot write " + *command.Output);
+    return 1;
+  }
+  std::printf("%s\n", target.c_str());
+  return 0;
+}

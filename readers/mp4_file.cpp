@@ -103,15 +103,12 @@ bool TMP4file::ReadHeader(const TFile& file) {
     return true;
   });
 
-  if (times.Track.Duration != 0) {
-    Duration = Seconds(times.Track.Duration, times.Track.Scale);
-  } else if (times.FragmentUnits != 0) {
-    Duration = Seconds(times.FragmentUnits, times.Track.Scale);
-  } else if (times.FragmentDuration != 0) {
-    Duration = Seconds(times.FragmentDuration, times.Movie.Scale);
-  } else {
-    Duration = Seconds(times.Movie.Duration, times.Movie.Scale);
-  }
+  // The track's own duration; for a fragmented file the sum of its
+  // fragments, else what mehd states; the movie's when nothing else tells.
+  Duration = Seconds(times.Track.Duration, times.Track.Scale);
+  if (Duration == 0) Duration = Seconds(times.FragmentUnits, times.Track.Scale);
+  if (Duration == 0) Duration = Seconds(times.FragmentDuration, times.Movie.Scale);
+  if (Duration == 0) Duration = Seconds(times.Movie.Duration, times.Movie.Scale);
   uint64_t bytes = AddClamped(times.SampleBytes, times.FragmentBytes);
   if (bytes == 0) bytes = times.MediaBytes;
   // No track holds more sound than the file has bytes.

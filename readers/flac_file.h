@@ -51,5 +51,4 @@ class TFLACfile {
 
  private:
   void ReadMetadataBlocks(const TFile& file, int64_t pos);
-  void ReadCommentBlock(const std::string& block);
 };

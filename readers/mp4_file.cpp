@@ -6,6 +6,7 @@
 
 #include "toolkit/byte_view.h"
 #include "toolkit/file_io.h"
+#include "toolkit/str_tools.h"
 #include "readers/mp4_atoms.h"
 
 namespace {
@@ -249,7 +250,5 @@ bool TMP4file::IsValid() const { return HasAudioTrack && !Format.Codec.empty() &
 
 uint32_t TMP4file::BitRate() const {
   if (Format.AvgBitRate != 0) return Format.AvgBitRate;
-  if (Duration <= 0 || AudioBytes <= 0) return 0;
-  double rate = static_cast<double>(AudioBytes) * 8 / Duration;
-  return rate >= 4294967295.0 ? std::numeric_limits<uint32_t>::max() : static_cast<uint32_t>(rate + 0.5);
+  return BitRateOf(AudioBytes, Duration);
 }

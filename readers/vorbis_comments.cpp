@@ -94,6 +94,29 @@ void TVorbisComments::FileComment(const std::string& entry) {
   FFrames.Add(std::move(name), std::move(value));
 }
 
+// An entry count beyond what the block holds ends at the first entry that
+// does not fit. Entries that are not well-formed UTF-8 have their bad bytes
+// replaced.
+std::string TVorbisComments::ReadCommentBlock(const TByteView& b) {
+  uint32_t vendor_size = b.LE32(0);
+  if (!b.Fits(4, vendor_size)) return {};
+  std::string vendor = b.Str(4, vendor_size);
+  size_t pos = 4 + static_cast<size_t>(vendor_size);
+  if (!b.Fits(pos, 4)) return vendor;
+  uint32_t count = b.LE32(pos);
+  pos += 4;
+  for (uint32_t i = 0; i < count && b.Fits(pos, 4); ++i) {
+    uint32_t size = b.LE32(pos);
+    pos += 4;
+    if (!b.Fits(pos, size)) break;
+    std::string_view entry = b.Chars(pos, size);
+    FileComment(IsValidUtf8(entry) ? std::string(entry) : Utf16ToUtf8(Utf8ToUtf16(entry)));
+    FHasTags = true;
+    pos += size;
+  }
+  return vendor;
+}
+
 void TVorbisComments::OfferPicture(const TByteView& block) {
   FPictureChoice.Offer(block);
   FPicture = FPictureChoice.Body;

@@ -51,6 +51,8 @@ int64_t RoundAway(double value);
 // Clamps a rounded value into the range of a 32-bit unsigned field.
 uint32_t ClampU32(int64_t value);
 int32_t ClampI32(int64_t value);
+// bit/s of bytes played in seconds, rounded; 0 when either is not positive.
+uint32_t BitRateOf(int64_t bytes, double seconds);
 
 // Separators for numbers shown to the user.
 struct TNumberFormat {

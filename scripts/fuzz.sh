@@ -33,6 +33,7 @@ seeds_of() {
     fuzz_flac) echo "$fixtures"/apeflac/*.flac ;;
     fuzz_aac) echo "$fixtures"/apeflac/*.aac ;;
     fuzz_mp4) echo "$fixtures"/mp4/*.m4[ab] "$fixtures"/mp4/*.mp4 ;;
+    fuzz_opus) echo "$fixtures"/opus/*.opus "$fixtures"/opus/*.ogg ;;
     fuzz_wma_info | fuzz_asf_store) echo "$fixtures"/wma/* ;;
     fuzz_ogg_read | fuzz_ogg_rewrite) echo "$fixtures"/ogg/*.ogg ;;
     fuzz_template) echo "$top"/Templates/*.htm ;;

@@ -15,6 +15,8 @@
 #include "readers/mpeg_plus.h"
 #include "readers/ogg_file.h"
 #include "readers/wma_file.h"
+#include "readers/mp4_file.h"
+#include "readers/opus_file.h"
 
 // The type table: extension, type, stream loader, tag loader. Rows are
 // compared in this order. MPEG types follow the ID3 preference; so does the
@@ -79,7 +81,9 @@ TAudioFile::TAudioFile()
       FFLAC(std::make_unique<TFLACfile>()),
       FAAC(std::make_unique<TAACfile>()),
       FOGG(std::make_unique<TOGGFile>()),
-      FWMA(std::make_unique<TWMAFile>()) {
+      FWMA(std::make_unique<TWMAFile>()),
+      FMP4(std::make_unique<TMP4file>()),
+      FOpus(std::make_unique<TOpusFile>()) {
   FDebuger.StartCheck();
   ResetValues();
 }

@@ -29,6 +29,8 @@ class TFLACfile;
 class TAACfile;
 class TOGGFile;
 class TWMAFile;
+class TMP4file;
+class TOpusFile;
 
 // The file type, found from the extension (and the ID3 preference for MPEG).
 enum TAudioType : uint8_t {
@@ -43,6 +45,8 @@ enum TAudioType : uint8_t {
   atMPC = 8,
   atAAC = 9,
   atFLAC = 10,
+  atMP4 = 11,
+  atOPUS = 12,
 };
 
 // Tag values of the loaded file.
@@ -178,8 +182,13 @@ class TAudioFile {
   // The preferred ID3 tag, else the file's own comments and picture.
   bool LoadFlacTag();
   bool LoadAac();
+  // The reader of an Ogg file by the codec of its first stream: Opus, else
+  // Vorbis through the tag bridge library.
   bool LoadOgg();
+  bool LoadVorbis();
+  bool LoadOpus();
   bool LoadWma();
+  bool LoadMp4();
 
   // The tag fields of a reader that names them FArtist, FTrack, ... (Ogg,
   // Windows Media); defined in reader_tags.h.
@@ -212,4 +221,6 @@ class TAudioFile {
   std::unique_ptr<TAACfile> FAAC;
   std::unique_ptr<TOGGFile> FOGG;
   std::unique_ptr<TWMAFile> FWMA;
+  std::unique_ptr<TMP4file> FMP4;
+  std::unique_ptr<TOpusFile> FOpus;
 };

@@ -72,13 +72,6 @@ std::string DataText(uint32_t type, const TByteView& value) {
   return IsValidUtf8(bytes) ? std::string(bytes) : Utf16ToUtf8(Utf8ToUtf16(bytes));
 }
 
-std::string UpperAscii(std::string_view text) {
-  std::string out(text);
-  for (char& c : out)
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  return out;
-}
-
 // The MIME type of a cover: from the data type, or for an implicit type
 // from the image's first bytes.
 std::string_view CoverMime(uint32_t type, const TByteView& image) {

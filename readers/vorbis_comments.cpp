@@ -40,14 +40,6 @@ constexpr TCommentField kCommentFields[] = {
     {"ORLYRICIST", &TVorbisComments::FOrigLyricist},
 };
 
-// Comment names are ASCII; only a to z are folded.
-std::string UpperAscii(std::string_view text) {
-  std::string out(text);
-  for (char& c : out)
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  return out;
-}
-
 }  // namespace
 
 TFrameItemOGG& TFramesLib_OGG::Add(std::string name, std::string value) {

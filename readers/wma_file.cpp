@@ -15,12 +15,6 @@ enum : int32_t { kTypeDword = 0, kTypeString = 1, kTypeBinary = 2 };
 constexpr size_t kNameUnits = 520;
 constexpr uint8_t kFrontCover = 3;
 
-std::string AsciiUpper(std::string text) {
-  for (char& c : text)
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
-  return text;
-}
-
 // The name of a record: the units up to the zero, within the buffer.
 std::string RecordName(const WmaAttribute& record) {
   std::u16string units;
@@ -149,7 +143,7 @@ bool TWMAFile::ReadHeader(const std::string& path) {
       if (record == nullptr) continue;
       std::string_view value = RecordValue(*record);
       std::string name = RecordName(*record);
-      std::string upper = AsciiUpper(name);
+      std::string upper = UpperAscii(name);
       if (record->Type == kTypeDword) {
         if (upper == "WM/TRACK" && value.size() >= 4) track_number = TByteView(value).LE32(0);
       } else if (record->Type == kTypeString) {

@@ -54,7 +54,7 @@ struct TCloseOnExit {
 const TAudioFile::TTypeRow* TAudioFile::FindTypeRow(const std::string& extension) {
   static const TTypeRow kRows[] = {
       {".mp3", atMP3v2, true, &TAudioFile::LoadMpeg, &TAudioFile::LoadPreferredID3, false},
-      {".ogg", atOGG, false, &TAudioFile::LoadOgg, nullptr, true},
+      {".ogg", atOGG, false, &TAudioFile::LoadOgg, nullptr, false},
       {".wma", atWMA, false, &TAudioFile::LoadWma, nullptr, true},
       {".asf", atASF, false, &TAudioFile::LoadWma, nullptr, true},
       {".wmv", atWMV, false, &TAudioFile::LoadWma, nullptr, true},
@@ -64,6 +64,16 @@ const TAudioFile::TTypeRow* TAudioFile::FindTypeRow(const std::string& extension
       {".flac", atFLAC, false, &TAudioFile::LoadFlac, &TAudioFile::LoadFlacTag, false, true},
       {".mp2", atMP3v2, true, &TAudioFile::LoadMpeg, &TAudioFile::LoadPreferredID3, false},
       {".mp1", atMP3v2, true, &TAudioFile::LoadMpeg, &TAudioFile::LoadPreferredID3, false},
+      {".m4a", atMP4, false, &TAudioFile::LoadMp4, nullptr, false},
+      {".m4b", atMP4, false, &TAudioFile::LoadMp4, nullptr, false},
+      {".m4p", atMP4, false, &TAudioFile::LoadMp4, nullptr, false},
+      {".m4r", atMP4, false, &TAudioFile::LoadMp4, nullptr, false},
+      {".mp4", atMP4, false, &TAudioFile::LoadMp4, nullptr, false},
+      {".m4v", atMP4, false, &TAudioFile::LoadMp4, nullptr, false},
+      {".3gp", atMP4, false, &TAudioFile::LoadMp4, nullptr, false},
+      {".3g2", atMP4, false, &TAudioFile::LoadMp4, nullptr, false},
+      {".opus", atOPUS, false, &TAudioFile::LoadOgg, nullptr, false},
+      {".oga", atOGG, false, &TAudioFile::LoadOgg, nullptr, false},
   };
   for (const TTypeRow& row : kRows)
     if (row.Extension == extension) return &row;
@@ -125,6 +135,8 @@ bool TAudioFile::HasPreferredTag() const {
     case atOGG:
     case atWMA:
     case atAPE:
+    case atMP4:
+    case atOPUS:
       return Tags.HasTagV1;
     case atMP3v2:
       return Tags.HasTagV2;

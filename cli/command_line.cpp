@@ -10,7 +10,8 @@ constexpr char kHelp[] = R"(usage: velloran-report [OPTION]... [--] PATH...
 Writes an HTML report of the music files given as PATH: files, or folders
 that are walked recursively in name order. Files whose stream cannot be read
 are left out; a file named twice is reported once. The written page's path
-is printed.
+is printed. How many files were skipped (not music, or unreadable) is told
+on the standard error stream, in both modes.
 
   --template NAME|PATH  the template: a name from the Templates folder beside
                         the program (any letter case), or the path of an
@@ -33,6 +34,7 @@ is printed.
                         instead of a report.
   --id3v1               with --json: show the ID3v1 tag of MP3, AAC and FLAC
                         files instead of ID3v2.
+  -v, --verbose         name every skipped file on the standard error stream.
   -h, --help            show this help.
   --version             show the program's version.
   --                    end of options: every later argument is a path.
@@ -116,6 +118,8 @@ bool ParseCommandLine(const std::vector<std::string>& arguments, TCommandLine& c
     } else if (arg == "--id3v1") {
       command.Id3v1 = true;
       seen.JsonOnly = arg;
+    } else if (arg == "-v" || arg == "--verbose") {
+      command.Verbose = true;
     } else if (arg == "-h" || arg == "--help") {
       seen.Help = true;
     } else if (arg == "--version") {

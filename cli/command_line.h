@@ -23,6 +23,9 @@ struct TCommandLine {
   bool Preview = false;
   // JSON option: show the ID3v1 tag of MP3, AAC and FLAC files.
   bool Id3v1 = false;
+  // Both modes: list on the standard error stream each file that was
+  // skipped, not only how many.
+  bool Verbose = false;
   std::vector<std::string> Paths;
 };
 

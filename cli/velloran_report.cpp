@@ -9,17 +9,20 @@
 // one JSON object per file and line: the file name, its type, the result of
 // LoadFile and both records. A folder is walked recursively in name order. A
 // file that cannot be read gives its line with LoadFile false; nothing stops
-// the run.
+// the run. The files the tracklist would not take (no readable stream) are
+// counted on the standard error stream afterwards.
 
 #include <clocale>
 #include <cstdio>
 #include <exception>
 #include <string>
+#include <vector>
 
 #include "audiofile/audio_file.h"
 #include "cli/command_line.h"
 #include "cli/json_lines.h"
 #include "cli/report_command.h"
+#include "cli/skipped_files.h"
 #include "toolkit/folder_walk.h"
 #include "toolkit/product.h"
 #include "toolkit/program_info.h"
@@ -28,7 +31,8 @@ namespace {
 
 // Loads path and prints its line. The buffer is the caller's, so that one
 // allocation serves every line.
-void PrintJsonLine(TAudioFile& audio, const std::string& path, std::string& line) {
+// Gives whether the file's stream could be read.
+bool PrintJsonLine(TAudioFile& audio, const std::string& path, std::string& line) {
   audio.FileName = path;
   bool loaded = false;
   try {
@@ -40,6 +44,7 @@ void PrintJsonLine(TAudioFile& audio, const std::string& path, std::string& line
   AppendJsonLine(line, path, audio, loaded);
   line.push_back('\n');
   std::fwrite(line.data(), 1, line.size(), stdout);
+  return audio.Stream.Valid;
 }
 
 int RunJsonCommand(const TCommandLine& command) {
@@ -52,11 +57,14 @@ int RunJsonCommand(const TCommandLine& command) {
   // The lines give only the length of a picture.
   audio.ReadPictures = false;
   std::string line;
+  std::vector<std::string> skipped;
   WalkPaths(command.Paths, {[&](const std::string& file) {
-                              PrintJsonLine(audio, file, line);
+                              if (!PrintJsonLine(audio, file, line)) skipped.push_back(file);
                               return true;
                             },
                             nullptr});
+  std::fflush(stdout);
+  TellSkippedFiles(skipped, command.Verbose);
   return 0;
 }
 

@@ -24,8 +24,9 @@ namespace fs = std::filesystem;
 
 // The music files below the fixtures folder, relative to it, in byte order.
 std::vector<std::string> MusicFixtures() {
-  static const std::set<std::string> kExtensions = {".mp3", ".mp2", ".mp1", ".ogg", ".wma", ".wmv",
-                                                    ".asf", ".ape", ".mpc", ".aac", ".flac"};
+  static const std::set<std::string> kExtensions = {".mp3", ".mp2", ".mp1", ".ogg", ".wma", ".wmv", ".asf",
+                                                    ".ape", ".mpc", ".aac", ".flac", ".m4a", ".m4b", ".m4p",
+                                                    ".m4r", ".mp4", ".m4v", ".3gp", ".3g2", ".opus", ".oga"};
   const fs::path root = VELLORAN_FIXTURES;
   std::vector<std::string> files;
   for (const auto& entry : fs::recursive_directory_iterator(root)) {

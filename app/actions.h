@@ -17,6 +17,7 @@ enum TActionId : int {
   act_ID3_v1,
   act_ID3_v2,
   act_BuildReport,
+  act_Undo,
   act_Exit,
   act_Content,
   act_Homepage,
@@ -30,10 +31,11 @@ struct TActionSpec {
   TActionId Id;
   const char* Name;
   const char* Caption;
-  const char* Hint;  // status tip and tool tip; may be empty
+  const char* Hint;  // tool tip; may be empty
   QKeySequence Shortcut;
   const char* Icon;
   int Tag;  // the help actions' number
+  const char* ButtonText = nullptr;  // the short label under or beside a tool bar button
 };
 
 const std::vector<TActionSpec>& ActionTable();

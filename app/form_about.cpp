@@ -29,6 +29,10 @@ class TClickLabel : public QLabel {
 TFormAbout::TFormAbout(QWidget* parent) : QDialog(parent) {
   setObjectName(QStringLiteral("FormAbout"));
   setFixedSize(532, 363);
+  // A fixed box: no maximise button, no resize grip.
+  setWindowFlags((windowFlags() | Qt::MSWindowsFixedSizeDialogHint) & ~Qt::WindowMaximizeButtonHint &
+                 ~Qt::WindowContextHelpButtonHint);
+  setSizeGripEnabled(false);
   setAutoFillBackground(true);
   QPalette pal = palette();
   pal.setColor(QPalette::Window, Qt::white);

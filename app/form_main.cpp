@@ -3,14 +3,23 @@
 #include <QAction>
 #include <QActionGroup>
 #include <QApplication>
+#include <QCloseEvent>
 #include <QDesktopServices>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileDialog>
+#include <QFileInfo>
+#include <QKeyEvent>
+#include <QKeySequence>
 #include <QLabel>
+#include <QLineEdit>
+#include <QShortcut>
+#include <QVBoxLayout>
+#include <QMenu>
 #include <QMenuBar>
 #include <QProgressDialog>
 #include <QScreen>
+#include <QSettings>
 #include <QSplitter>
 #include <QStatusBar>
 #include <QToolBar>
@@ -21,6 +30,7 @@
 
 #include "app/form_about.h"
 #include "app/icon_provider.h"
+#include "app/track_filter.h"
 #include "app/track_view.h"
 #include "app/tracklist_model.h"
 #include "app/viewer_panel.h"
@@ -36,8 +46,11 @@
 namespace {
 
 const QString kCaption = QStringLiteral("VLR Velloran 1.2");
+// The smallest window; a first start opens larger where the screen allows.
 constexpr int kWidth = 678;
 constexpr int kHeight = 438;
+constexpr int kStartHeight = 600;
+constexpr int kRecentFolderCount = 10;
 constexpr int kViewerHeight = 107;
 // Runs over more files than this show a progress dialog.
 constexpr int kProgressThreshold = 200;
@@ -78,6 +91,12 @@ TProgressFn MakeProgress(QWidget* parent, const QString& label, int total) {
   };
 }
 
+// The window's state lives in the user's configuration folder
+// (~/.config/Velloran/Velloran.conf), never beside the program.
+QSettings* OpenSettings(QObject* parent) {
+  return new QSettings(QStringLiteral("Velloran"), QStringLiteral("Velloran"), parent);
+}
+
 }  // namespace
 
 TFormMain::TFormMain(QWidget* parent) : QMainWindow(parent) {
@@ -93,14 +112,15 @@ TFormMain::TFormMain(QWidget* parent) : QMainWindow(parent) {
   FModel = new TTracklistModel(AudioFile, this);
   FList = new TTrackView(FModel, this);
   FViewer = new TViewerPanel(this);
-  auto* splitter = new QSplitter(Qt::Vertical, this);
-  splitter->addWidget(FList);
-  splitter->addWidget(FViewer);
-  splitter->setStretchFactor(0, 1);
-  splitter->setStretchFactor(1, 0);
-  splitter->setCollapsible(0, false);
-  splitter->setSizes({kHeight - kViewerHeight, kViewerHeight});
-  setCentralWidget(splitter);
+  FSplitter = new QSplitter(Qt::Vertical, this);
+  FSplitter->setObjectName(QStringLiteral("SplitterMain"));
+  FSplitter->addWidget(MakeListArea());
+  FSplitter->addWidget(FViewer);
+  FSplitter->setStretchFactor(0, 1);
+  FSplitter->setStretchFactor(1, 0);
+  FSplitter->setCollapsible(0, false);
+  FSplitter->setSizes({kHeight - kViewerHeight, kViewerHeight});
+  setCentralWidget(FSplitter);
 
   FStatus = new QLabel(this);
   statusBar()->addWidget(FStatus, 1);
@@ -110,19 +130,137 @@ TFormMain::TFormMain(QWidget* parent) : QMainWindow(parent) {
   connect(FList, &TTrackView::FocusChanged, this, &TFormMain::FocusChanged);
   connect(FList, &TTrackView::SelectionChanged, this, &TFormMain::UpdateStatus);
   connect(FViewer, &TViewerPanel::FilesDropped, this, &TFormMain::AddDropped);
+  connect(FList, &TTrackView::FilesDropped, this, &TFormMain::AddDropped);
 
   FViewer->ClearViewer();
   setWindowTitle(kCaption);
   Action(act_ID3_v2)->setChecked(true);
+  Action(act_Undo)->setEnabled(false);
   RefreshAll();
   LoadColumnLayout(LayoutFileName(FList->objectName().toStdString()), *FList);
 
-  resize(kWidth, kHeight);
+  setMinimumSize(kWidth, kHeight);
+  resize(StartSize());
   if (QScreen* screen = QGuiApplication::primaryScreen())
     move(screen->availableGeometry().center() - rect().center());
+  RestoreSettings();
 }
 
 TFormMain::~TFormMain() { SaveColumnLayout(LayoutFileName(FList->objectName().toStdString()), *FList); }
+
+// The filter box above the list: the list shows the rows that contain its
+// text as you type; Ctrl+F comes here, Esc empties it.
+QWidget* TFormMain::MakeListArea() {
+  FFilterBox = new QLineEdit;
+  FFilterBox->setObjectName(QStringLiteral("FilterBox"));
+  FFilterBox->setPlaceholderText(QStringLiteral("Filter the list (Ctrl+F)"));
+  FFilterBox->setClearButtonEnabled(true);
+  FFilterBox->setToolTip(QStringLiteral("Shows the rows whose cells contain this text; letter case and accents do not count"));
+  connect(FFilterBox, &QLineEdit::textChanged, this, [this](const QString& text) {
+    FList->SetFilterText(text);
+    UpdateStatus();
+  });
+  auto* find = new QShortcut(QKeySequence::Find, this);
+  connect(find, &QShortcut::activated, this, [this] {
+    FFilterBox->setFocus(Qt::ShortcutFocusReason);
+    FFilterBox->selectAll();
+  });
+  FFilterBox->installEventFilter(this);
+
+  auto* area = new QWidget;
+  auto* layout = new QVBoxLayout(area);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->setSpacing(2);
+  layout->addWidget(FFilterBox);
+  layout->addWidget(FList, 1);
+  return area;
+}
+
+void TFormMain::SetFilterText(const QString& text) { FFilterBox->setText(text); }
+
+bool TFormMain::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == FFilterBox && event->type() == QEvent::KeyPress &&
+      static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape && !FFilterBox->text().isEmpty()) {
+    FFilterBox->clear();
+    return true;
+  }
+  return QMainWindow::eventFilter(watched, event);
+}
+
+// Wide enough for every column shown at its first width, where the screen
+// allows; never below the smallest window.
+QSize TFormMain::StartSize() const {
+  int columns = 0;
+  for (int c = 0; c < FList->ColumnCount(); ++c)
+    if (FList->ColumnVisible(c)) columns += FList->ColumnWidth(c);
+  QSize size(columns + 40, kStartHeight);
+  if (QScreen* screen = QGuiApplication::primaryScreen())
+    size = size.boundedTo(screen->availableGeometry().size() - QSize(40, 40));
+  return size.expandedTo(QSize(kWidth, kHeight));
+}
+
+void TFormMain::RestoreSettings() {
+  std::unique_ptr<QSettings> settings(OpenSettings(nullptr));
+  // The button style first: it sets the bar's height, which the splitter's
+  // sizes are measured after.
+  int style = settings->value(QStringLiteral("window/buttonStyle"), int(Qt::ToolButtonTextUnderIcon)).toInt();
+  if (style >= Qt::ToolButtonIconOnly && style <= Qt::ToolButtonTextUnderIcon)
+    FButtonBar->setToolButtonStyle(static_cast<Qt::ToolButtonStyle>(style));
+  if (settings->contains(QStringLiteral("window/geometry")))
+    restoreGeometry(settings->value(QStringLiteral("window/geometry")).toByteArray());
+  if (settings->contains(QStringLiteral("window/splitter")))
+    FSplitter->restoreState(settings->value(QStringLiteral("window/splitter")).toByteArray());
+  FLastFolder = settings->value(QStringLiteral("folders/last")).toString();
+  FRecentFolders = settings->value(QStringLiteral("folders/recent")).toStringList().mid(0, kRecentFolderCount);
+  int preferred = settings->value(QStringLiteral("tags/preferred"), 2).toInt();
+  if (preferred == 1) SetPreference(1);
+}
+
+void TFormMain::SaveSettings() const {
+  std::unique_ptr<QSettings> settings(OpenSettings(nullptr));
+  settings->setValue(QStringLiteral("window/geometry"), saveGeometry());
+  settings->setValue(QStringLiteral("window/splitter"), FSplitter->saveState());
+  settings->setValue(QStringLiteral("window/buttonStyle"), int(FButtonBar->toolButtonStyle()));
+  settings->setValue(QStringLiteral("folders/last"), FLastFolder);
+  settings->setValue(QStringLiteral("folders/recent"), FRecentFolders);
+  settings->setValue(QStringLiteral("tags/preferred"), int(AudioFile.PreferredTag));
+}
+
+void TFormMain::closeEvent(QCloseEvent* event) {
+  SaveSettings();
+  QMainWindow::closeEvent(event);
+}
+
+void TFormMain::RememberFolder(const QString& folder) {
+  FRecentFolders.removeAll(folder);
+  FRecentFolders.prepend(folder);
+  while (FRecentFolders.size() > kRecentFolderCount) FRecentFolders.removeLast();
+}
+
+void TFormMain::FillRecentMenu() {
+  FRecentMenu->clear();
+  for (const QString& folder : FRecentFolders) {
+    QAction* entry = FRecentMenu->addAction(folder);
+    connect(entry, &QAction::triggered, this, [this, folder] { AddPaths({folder}); });
+  }
+  if (FRecentFolders.isEmpty()) FRecentMenu->addAction(QStringLiteral("(none yet)"))->setEnabled(false);
+}
+
+void TFormMain::ShowButtonBarMenu(const QPoint& pos) {
+  QMenu menu(this);
+  const std::pair<Qt::ToolButtonStyle, QString> styles[] = {
+      {Qt::ToolButtonIconOnly, QStringLiteral("Icons only")},
+      {Qt::ToolButtonTextBesideIcon, QStringLiteral("Text beside icons")},
+      {Qt::ToolButtonTextUnderIcon, QStringLiteral("Text under icons")},
+  };
+  for (const auto& [style, caption] : styles) {
+    QAction* entry = menu.addAction(caption);
+    entry->setCheckable(true);
+    entry->setChecked(FButtonBar->toolButtonStyle() == style);
+    connect(entry, &QAction::triggered, this, [this, style = style] { FButtonBar->setToolButtonStyle(style); });
+  }
+  menu.exec(FButtonBar->mapToGlobal(pos));
+}
 
 void TFormMain::CreateActions() {
   auto* group = new QActionGroup(this);  // ID3v1 and ID3v2: one radio group
@@ -130,8 +268,9 @@ void TFormMain::CreateActions() {
     auto* action = new QAction(TIconProvider::Icon(QString::fromLatin1(spec.Icon)), QString::fromLatin1(spec.Caption), this);
     action->setObjectName(QString::fromLatin1(spec.Name));
     action->setShortcut(spec.Shortcut);
-    action->setStatusTip(QString::fromLatin1(spec.Hint));
+    // Hints go to tool tips only: the status line keeps its counts.
     action->setToolTip(*spec.Hint != '\0' ? QString::fromLatin1(spec.Hint) : action->text().remove(u'&'));
+    if (spec.ButtonText != nullptr) action->setIconText(QString::fromLatin1(spec.ButtonText));
     action->setData(spec.Tag);
     if (spec.Id == act_ID3_v1 || spec.Id == act_ID3_v2) {
       action->setCheckable(true);
@@ -166,11 +305,22 @@ void TFormMain::CreateMenusAndBars() {
   QMenu* file = menus->addMenu(QStringLiteral("&File"));
   file->setObjectName(QStringLiteral("TB_FILE"));
   fill(file, FileMenuEntries());
+  // Recent folders go just above Exit.
+  FRecentMenu = new QMenu(QStringLiteral("Recent folders"), file);
+  FRecentMenu->setObjectName(QStringLiteral("MenuRecentFolders"));
+  connect(FRecentMenu, &QMenu::aboutToShow, this, &TFormMain::FillRecentMenu);
+  file->insertMenu(Action(act_Exit), FRecentMenu);
+  file->insertSeparator(Action(act_Exit));
   QMenu* help = menus->addMenu(QStringLiteral("&Help"));
   fill(help, HelpMenuEntries());
   dockBar(QStringLiteral("TBToolbar1"), QStringLiteral("Menu"))->addWidget(menus);
 
-  fill(dockBar(QStringLiteral("TBToolbar2"), QStringLiteral("Tracklist")), FileMenuEntries());
+  FButtonBar = dockBar(QStringLiteral("TBToolbar2"), QStringLiteral("Tracklist"));
+  FButtonBar->setIconSize(QSize(24, 24));
+  FButtonBar->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+  FButtonBar->setContextMenuPolicy(Qt::CustomContextMenu);
+  connect(FButtonBar, &QToolBar::customContextMenuRequested, this, &TFormMain::ShowButtonBarMenu);
+  fill(FButtonBar, FileMenuEntries());
 
   // The list's context menu shows the File menu's entries.
   for (int id : FileMenuEntries()) {
@@ -196,6 +346,7 @@ void TFormMain::RunAction(TActionId id) {
     case act_ID3_v1: SetPreference(1); break;
     case act_ID3_v2: SetPreference(2); break;
     case act_BuildReport: BuildReport(); break;
+    case act_Undo: UndoRemoval(); break;
     case act_Exit: close(); break;
     default: HelpAction(Action(id)->data().toInt()); break;
   }
@@ -204,7 +355,7 @@ void TFormMain::RunAction(TActionId id) {
 QUrl HelpAddress(int tag) {
   switch (tag) {
     case 1:
-      return QUrl::fromLocalFile(QString::fromStdString(ProgramFolder() + "vlr.htm"));
+      return QUrl::fromLocalFile(QString::fromStdString(DataFolder() + "vlr.htm"));
     case 2:
       return QUrl(QString::fromLatin1(kHomePage));
     case 3: {
@@ -227,9 +378,16 @@ void TFormMain::HelpAction(int tag) {
     about.exec();
     return;
   }
-  // A missing help file or no handler for the address: nothing to tell.
+  // A missing help page, or nothing on this system to open the address
+  // with, is told rather than passed over in silence.
   QUrl address = HelpAddress(tag);
-  if (address.isValid()) QDesktopServices::openUrl(address);
+  if (!address.isValid()) return;
+  if (address.isLocalFile() && !QFileInfo::exists(address.toLocalFile())) {
+    NotifyUser("Cannot open the help page: " + address.toLocalFile().toStdString() + " is missing.");
+    return;
+  }
+  if (!QDesktopServices::openUrl(address))
+    NotifyUser("Cannot open " + address.toDisplayString().toStdString() + ": no program on this system opens it.");
 }
 
 void TFormMain::showEvent(QShowEvent* event) {
@@ -242,6 +400,7 @@ void TFormMain::SetBusy(bool busy) {
   for (TActionId id : {act_AddFiles, act_AddFolder, act_DeleteFiles, act_Refresh, act_ClearList, act_ID3_v1,
                        act_ID3_v2, act_BuildReport})
     Action(id)->setEnabled(!busy);
+  Action(act_Undo)->setEnabled(!busy && FModel->CanUndoRemoval());
 }
 
 void TFormMain::LoadFiles(const std::vector<std::string>& files) {
@@ -252,6 +411,8 @@ void TFormMain::LoadFiles(const std::vector<std::string>& files) {
 }
 
 void TFormMain::AddPaths(const QStringList& paths) {
+  for (const QString& path : paths)
+    if (QFileInfo(path).isDir()) RememberFolder(QFileInfo(path).absoluteFilePath());
   LoadFiles(WalkedFiles(paths));
   UpdateStatus();
 }
@@ -298,6 +459,12 @@ void TFormMain::ClearList() {
   UpdateStatus();
 }
 
+void TFormMain::UndoRemoval() {
+  if (FBusy) return;
+  FModel->UndoRemoval();
+  UpdateStatus();
+}
+
 void TFormMain::SetPreference(int version) {
   AudioFile.SetPreferredTag(version);
   Action(act_ID3_v1)->setChecked(AudioFile.PreferredTag == 1);
@@ -321,6 +488,14 @@ void TFormMain::FocusChanged(int row) {
   UpdateStatus();
 }
 
-void TFormMain::UpdateStatus() { FStatus->setText(StatusText(FModel->rowCount(), FList->SelectedCount())); }
+void TFormMain::UpdateStatus() {
+  std::vector<int> selected = FList->SelectedRows();
+  QString text = StatusText(FModel->rowCount(), static_cast<int>(selected.size()));
+  if (FList->Filter()->IsActive()) text += QStringLiteral(" Shown: %1").arg(FList->ShownCount());
+  if (!selected.empty())
+    text += QStringLiteral("   ") + SelectionTotalsText(FModel->TotalDuration(selected), FModel->TotalSizeKB(selected));
+  FStatus->setText(text);
+  Action(act_Undo)->setEnabled(!FBusy && FModel->CanUndoRemoval());
+}
 
 QString TFormMain::StatusLine() const { return FStatus->text(); }

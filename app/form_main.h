@@ -11,6 +11,10 @@
 #include "audiofile/audio_file.h"
 
 class QLabel;
+class QLineEdit;
+class QMenu;
+class QSplitter;
+class QToolBar;
 class QUrl;
 class QAction;
 class TTracklistModel;
@@ -43,9 +47,20 @@ class TFormMain : public QMainWindow {
   TViewerPanel* Viewer() const { return FViewer; }
   QAction* Action(TActionId id) const { return FActions[static_cast<size_t>(id)]; }
   QString StatusLine() const;
+  // Folders the user added, most recent first (at most 10), as the File
+  // menu's "Recent folders" lists them.
+  QStringList RecentFolders() const { return FRecentFolders; }
+  QSplitter* Splitter() const { return FSplitter; }
+  QLineEdit* FilterBox() const { return FFilterBox; }
+  void SetFilterText(const QString& text);
+  QToolBar* ButtonBar() const { return FButtonBar; }
+  // Writes the window's state to the user's settings (also done on close).
+  void SaveSettings() const;
 
  protected:
   void showEvent(QShowEvent* event) override;
+  void closeEvent(QCloseEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   void CreateActions();
@@ -59,6 +74,13 @@ class TFormMain : public QMainWindow {
   // progress for long runs.
   void LoadFiles(const std::vector<std::string>& files);
   void SetBusy(bool busy);
+  void UndoRemoval();
+  void RestoreSettings();
+  void RememberFolder(const QString& folder);
+  void FillRecentMenu();
+  void ShowButtonBarMenu(const QPoint& pos);
+  QSize StartSize() const;
+  QWidget* MakeListArea();
 
   TTracklistModel* FModel = nullptr;
   TTrackView* FList = nullptr;
@@ -67,6 +89,11 @@ class TFormMain : public QMainWindow {
   std::array<QAction*, kActionCount> FActions{};
   bool FBusy = false;
   QString FLastFolder;
+  QStringList FRecentFolders;
+  QSplitter* FSplitter = nullptr;
+  QToolBar* FButtonBar = nullptr;
+  QMenu* FRecentMenu = nullptr;
+  QLineEdit* FFilterBox = nullptr;
 };
 
 // What the help actions open, by their tag: 1 the help page beside the

@@ -7,26 +7,23 @@ constexpr size_t kDurationTextLimit = 10;
 }
 
 uint8_t RowIconIndex(TAudioType type, bool hasTagV1, bool hasTagV2) {
-  switch (type) {
-    case atMP3v1:
-    case atMP3v2:
-    case atAAC:
-    case atFLAC:
+  switch (RowIconFamily(type)) {
+    case TIconFamily::Id3:
       if (hasTagV1 && hasTagV2) return riId3Both;
       if (hasTagV1) return riId3V1;
       return hasTagV2 ? riId3V2 : riId3None;
-    case atOGG:
+    case TIconFamily::Ogg:
       return hasTagV1 ? riOggTag : riOggNoTag;
-    case atWMA:
-    case atWMV:
-    case atASF:
+    case TIconFamily::Wma:
       return hasTagV1 ? riWmaTag : riWmaNoTag;
-    case atAPE:
-    case atMPC:
+    case TIconFamily::Ape:
       return hasTagV1 ? riApeTag : riApeNoTag;
-    default:
-      return riUnknown;
+    case TIconFamily::Mp4:
+      return hasTagV1 ? riMp4Tag : riMp4NoTag;
+    case TIconFamily::Unknown:
+      break;
   }
+  return riUnknown;
 }
 
 void FillNode(TMyNodeData& row, const TAudioFile& audio) {
@@ -56,30 +53,4 @@ void FillNode(TMyNodeData& row, const TAudioFile& audio) {
   row.FileName = audio.GetShortFileName();
   row.FileType = audio.DetectFileType();
   row.ImageIndex = RowIconIndex(row.FileType, tags.HasTagV1, tags.HasTagV2);
-}
-
-const char* FileTypeName(TAudioType type) {
-  switch (type) {
-    case atMP3v1:
-    case atMP3v2:
-      return "MP3";
-    case atOGG:
-      return "OGG";
-    case atWMA:
-      return "WMA";
-    case atWMV:
-      return "WMV";
-    case atASF:
-      return "ASF";
-    case atAPE:
-      return "APE";
-    case atMPC:
-      return "MPC";
-    case atAAC:
-      return "AAC";
-    case atFLAC:
-      return "FLAC";
-    default:
-      return "";
-  }
 }

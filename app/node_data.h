@@ -51,12 +51,12 @@ enum TRowIcon : uint8_t {
   riUnknown = 19,
   riPicture = 20,
   riLyrics = 21,
+  riMp4Tag = 22,
+  riMp4NoTag = 23,
 };
 
+// The icon of the type's family in the form the tags choose.
 uint8_t RowIconIndex(TAudioType type, bool hasTagV1, bool hasTagV2);
 
 // Copies the values of the file loaded last into a row.
 void FillNode(TMyNodeData& row, const TAudioFile& audio);
-
-// The name a user knows the format by (MP3, OGG, ...), empty when unknown.
-const char* FileTypeName(TAudioType type);

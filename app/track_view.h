@@ -10,6 +10,7 @@
 #include "app/vt_header.h"
 
 class QMenu;
+class TTrackFilter;
 class TTracklistModel;
 
 class TTrackView : public QTreeView, public TColumnLayoutTarget {
@@ -19,13 +20,26 @@ class TTrackView : public QTreeView, public TColumnLayoutTarget {
   TTrackView(TTracklistModel* model, QWidget* parent = nullptr);
 
   TTracklistModel* Model() const { return FModel; }
-  // Selected rows from the top of the list to the bottom.
+  TTrackFilter* Filter() const { return FFilter; }
+  // Shows only the rows whose shown cells contain text (empty: every row).
+  void SetFilterText(const QString& text);
+  // The number of rows shown, and the model row of a shown row.
+  int ShownCount() const;
+  int ModelRow(int shown_row) const;
+  // The view's index of a model cell (invalid when the row is filtered out).
+  QModelIndex ViewIndex(int model_row, int column = 0) const;
+  // Selected rows (model row numbers) from the top of the list to the bottom.
   std::vector<int> SelectedRows() const;
   int SelectedCount() const;
   // Rebuilds the header's column menu: every column by index, checked when shown.
   void BuildColumnMenu(QMenu& menu);
   // Hides a shown column, shows a hidden one.
   void ToggleColumn(int column);
+  // The width a column starts with: its built-in width, widened where its
+  // header text or a typical value would be cut.
+  int DefaultWidth(int column) const;
+  // The cell's text does not fit its column.
+  bool IsCellCut(const QModelIndex& index) const;
 
   int ColumnCount() const override;
   std::string ColumnText(int column) const override;
@@ -45,15 +59,25 @@ class TTrackView : public QTreeView, public TColumnLayoutTarget {
   // The focused row changed (-1 for none).
   void FocusChanged(int row);
   void SelectionChanged();
+  // Files or folders were dropped on the list from a file manager.
+  void FilesDropped(const QStringList& paths);
 
  protected:
   void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
   void selectionChanged(const QItemSelection& selected, const QItemSelection& deselected) override;
+  void dragEnterEvent(QDragEnterEvent* event) override;
+  void dragMoveEvent(QDragMoveEvent* event) override;
+  void dropEvent(QDropEvent* event) override;
+  bool viewportEvent(QEvent* event) override;
 
  private:
   void ApplyBuiltInColumns();
   void ShowColumnMenu(const QPoint& pos);
 
+  // The columns shown now, in no particular order, for the filter.
+  std::vector<int> ShownColumns() const;
+
   TTracklistModel* FModel;
+  TTrackFilter* FFilter;
   std::vector<int> FWidths;
 };

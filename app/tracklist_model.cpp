@@ -2,6 +2,7 @@
 
 #include <QCollator>
 #include <QColor>
+#include <QGuiApplication>
 #include <QIcon>
 #include <algorithm>
 #include <exception>
@@ -9,6 +10,7 @@
 #include <utility>
 
 #include "app/icon_provider.h"
+#include "app/row_colors.h"
 #include "app/vt_header.h"
 #include "audiofile/audio_file.h"
 #include "toolkit/program_info.h"
@@ -32,12 +34,37 @@ constexpr size_t kInsertBatch = 500;
 
 QString Q(const std::string& text) { return QString::fromStdString(text); }
 
-// Row background by row number (0 first) and flags; the later rule wins.
-QColor RowBackground(int row, const TMyNodeData& node) {
-  bool even = row % 2 == 0;
-  if (!node.StreamValid) return even ? QColor(0xFF, 0xE8, 0xFF) : QColor(0xFF, 0xDD, 0xFF);
-  if (!node.HasTag) return even ? QColor(0xFF, 0xE1, 0xE1) : QColor(0xFF, 0xD5, 0xD5);
-  return even ? QColor(0xFF, 0xFF, 0xFF) : QColor(0xF8, 0xF8, 0xF8);
+// A row that could not be read outranks one that lacks the chosen tag.
+TRowState StateOf(const TMyNodeData& node) {
+  if (!node.StreamValid) return TRowState::Unreadable;
+  if (!node.HasTag) return TRowState::NoChosenTag;
+  return TRowState::Normal;
+}
+
+TRowColors ColorsOf(int row, const TMyNodeData& node) {
+  return RowColors(QGuiApplication::palette(), StateOf(node), row % 2 == 0);
+}
+
+// The hint's last line says in words what the row's tint says in colour.
+std::string StateHint(const TMyNodeData& node) {
+  switch (StateOf(node)) {
+    case TRowState::Unreadable: return "\rCould not be read at the last refresh.";
+    case TRowState::NoChosenTag: return "\rHas no tag of the chosen kind.";
+    case TRowState::Normal: break;
+  }
+  return {};
+}
+
+bool IsNumberColumn(int column) {
+  switch (column) {
+    case colTrack:
+    case colYear:
+    case colBitrate:
+    case colSamplerate:
+    case colFileSize:
+    case colTime: return true;
+    default: return false;
+  }
 }
 
 // The text a column sorts by, or null for columns with number keys.
@@ -89,6 +116,17 @@ QString StatusText(int total, int selected) {
   return QStringLiteral("Total: %1 Selected: %2").arg(total).arg(selected);
 }
 
+QString SelectionTotalsText(uint64_t seconds, int64_t size_kb) {
+  QString time = QStringLiteral("%1:%2:%3")
+                     .arg(seconds / 3600)
+                     .arg(seconds / 60 % 60, 2, 10, QLatin1Char('0'))
+                     .arg(seconds % 60, 2, 10, QLatin1Char('0'));
+  double megabytes = static_cast<double>(size_kb) / 1024.0;
+  QString size = megabytes >= 1024.0 ? QStringLiteral("%1 GB").arg(megabytes / 1024.0, 0, 'f', 2)
+                                     : QStringLiteral("%1 MB").arg(megabytes, 0, 'f', 1);
+  return QStringLiteral("Time: %1  Size: %2").arg(time, size);
+}
+
 TTracklistModel::TTracklistModel(TAudioFile& audio, QObject* parent)
     : QAbstractTableModel(parent), FAudio(audio), FColumns(kColumnCount) {
   for (int c = 0; c < kColumnCount; ++c) {
@@ -102,6 +140,10 @@ int TTracklistModel::rowCount(const QModelIndex& parent) const {
 }
 
 int TTracklistModel::columnCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : kColumnCount; }
+
+TRowColors TTracklistModel::RowColorsOf(int row, bool even_stripe) const {
+  return RowColors(QGuiApplication::palette(), StateOf(Row(row)), even_stripe);
+}
 
 Qt::ItemFlags TTracklistModel::flags(const QModelIndex& index) const {
   if (!index.isValid()) return Qt::NoItemFlags;
@@ -128,15 +170,7 @@ QString TTracklistModel::CellText(const TMyNodeData& row, int column) const {
     case colSamplerate: return QString::number(row.SampleRate);
     case colFileSize: return QString::number(row.FileSizeKB);
     case colTime: return Q(row.DurationText);
-    case colFileType: {
-      // MPEG files name their layer by the extension: MP3, MP2, MP1.
-      if (row.FileType == atMP3v1 || row.FileType == atMP3v2) {
-        QString name = Q(row.FileName);
-        int dot = name.lastIndexOf(u'.');
-        return dot < 0 ? QStringLiteral("MP3") : name.mid(dot + 1).toUpper();
-      }
-      return QString::fromLatin1(FileTypeName(row.FileType));
-    }
+    case colFileType: return Q(FileTypeName(row.FileType, row.FileName));
     case colLyrics:
     case colImage: return {};
     default: {
@@ -183,11 +217,15 @@ QVariant TTracklistModel::data(const QModelIndex& index, int role) const {
       if (column == colImage && row.HasPicture) return TIconProvider::ListIcon(riPicture);
       return {};
     case Qt::BackgroundRole:
-      return RowBackground(index.row(), row);
+      return ColorsOf(index.row(), row).Background;
+    case Qt::ForegroundRole:
+      return ColorsOf(index.row(), row).Text;
+    case Qt::TextAlignmentRole:
+      return IsNumberColumn(column) ? QVariant(Qt::AlignRight | Qt::AlignVCenter) : QVariant();
     case Qt::ToolTipRole: {
       if (column == colComment) return Q(row.Comment);
       // The hint's lines are CR-separated; tool tips here break lines at LF.
-      std::string hint = column == colLyrics ? LyricsHint(row) : RowHint(row);
+      std::string hint = column == colLyrics ? LyricsHint(row) : RowHint(row) + StateHint(row);
       return Q(hint).replace(u'\r', u'\n');
     }
     default:
@@ -202,6 +240,7 @@ void TTracklistModel::Load(const std::string& path) const {
 
 void TTracklistModel::AppendRows(std::vector<TMyNodeData> rows) {
   if (rows.empty()) return;
+  FRemoved.clear();
   int first = rowCount();
   beginInsertRows(QModelIndex(), first, first + static_cast<int>(rows.size()) - 1);
   FRows.reserve(FRows.size() + rows.size());
@@ -233,6 +272,7 @@ int TTracklistModel::AddFiles(const std::vector<std::string>& paths, const TProg
 }
 
 int TTracklistModel::RefreshAll(const TProgressFn& progress) {
+  FRemoved.clear();
   int total = rowCount();
   int done = 0;
   // Rows refilled so far are repainted also when a load error ends the run.
@@ -257,6 +297,8 @@ int TTracklistModel::RefreshAll(const TProgressFn& progress) {
 void TTracklistModel::DeleteRows(std::vector<int> rows) {
   std::sort(rows.begin(), rows.end(), std::greater<>());
   rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
+  if (rows.empty()) return;
+  FRemoved.clear();
   // From the last row to the first, one removal per run of adjacent rows.
   size_t i = 0;
   while (i < rows.size()) {
@@ -266,15 +308,47 @@ void TTracklistModel::DeleteRows(std::vector<int> rows) {
     ++i;
     if (first < 0 || last >= rowCount()) continue;
     beginRemoveRows(QModelIndex(), first, last);
+    for (int row = last; row >= first; --row) FRemoved.emplace_back(row, std::move(FRows[static_cast<size_t>(row)]));
     FRows.erase(FRows.begin() + first, FRows.begin() + last + 1);
     endRemoveRows();
   }
+  // Removed from the bottom up; brought back from the top down.
+  std::reverse(FRemoved.begin(), FRemoved.end());
 }
 
 void TTracklistModel::ClearList() {
   beginResetModel();
+  // Clearing an empty list keeps what an earlier removal could bring back.
+  if (!FRows.empty()) FRemoved.clear();
+  FRemoved.reserve(FRemoved.size() + FRows.size());
+  for (size_t i = 0; i < FRows.size(); ++i) FRemoved.emplace_back(static_cast<int>(i), std::move(FRows[i]));
   FRows.clear();
   endResetModel();
+}
+
+void TTracklistModel::UndoRemoval() {
+  if (FRemoved.empty()) return;
+  beginResetModel();
+  // Each row goes back to its old place; places beyond the list's end (the
+  // list shrank since) become the end.
+  for (auto& [place, row] : FRemoved) {
+    size_t at = std::min(static_cast<size_t>(place), FRows.size());
+    FRows.insert(FRows.begin() + static_cast<std::ptrdiff_t>(at), std::move(row));
+  }
+  FRemoved.clear();
+  endResetModel();
+}
+
+uint64_t TTracklistModel::TotalDuration(const std::vector<int>& rows) const {
+  uint64_t total = 0;
+  for (int row : rows) total += Row(row).Duration;
+  return total;
+}
+
+int64_t TTracklistModel::TotalSizeKB(const std::vector<int>& rows) const {
+  int64_t total = 0;
+  for (int row : rows) total += Row(row).FileSizeKB;
+  return total;
 }
 
 void TTracklistModel::HeaderClick(int column) {

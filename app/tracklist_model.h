@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "app/node_data.h"
+#include "app/row_colors.h"
 
 class TAudioFile;
 
@@ -69,6 +70,8 @@ class TTracklistModel : public QAbstractTableModel {
   Qt::ItemFlags flags(const QModelIndex& index) const override;
 
   const TMyNodeData& Row(int row) const { return *FRows[static_cast<size_t>(row)]; }
+  // The colours of a row drawn as an even or odd stripe.
+  TRowColors RowColorsOf(int row, bool even_stripe) const;
 
   // Loads every path, in order, and appends a row for each file whose
   // stream values could be read; unknown, missing and unreadable files are
@@ -84,6 +87,13 @@ class TTracklistModel : public QAbstractTableModel {
   // Removes the given rows (any order, duplicates allowed).
   void DeleteRows(std::vector<int> rows);
   void ClearList();
+  // One level of undo for the last DeleteRows or ClearList: the removed rows
+  // come back at the places they had. Adding or refreshing forgets them.
+  bool CanUndoRemoval() const { return !FRemoved.empty(); }
+  void UndoRemoval();
+  // The summed duration (seconds) and size (KB) of rows.
+  uint64_t TotalDuration(const std::vector<int>& rows) const;
+  int64_t TotalSizeKB(const std::vector<int>& rows) const;
 
   // The header click: another column sorts ascending, the same column again
   // flips the direction. Stable in both directions.
@@ -117,6 +127,8 @@ class TTracklistModel : public QAbstractTableModel {
   TAudioFile& FAudio;
   // Each row on the heap, so that a sort or a removal moves pointers, not records.
   std::vector<std::unique_ptr<TMyNodeData>> FRows;
+  // The rows of the last removal with their places, lowest place first.
+  std::vector<std::pair<int, std::unique_ptr<TMyNodeData>>> FRemoved;
   std::vector<TColumnState> FColumns;
   int FSortColumn = -1;
   Qt::SortOrder FSortOrder = Qt::AscendingOrder;
@@ -124,3 +136,5 @@ class TTracklistModel : public QAbstractTableModel {
 
 // "Total: N Selected: M".
 QString StatusText(int total, int selected);
+// The selection's time and size for the status line: "Time: 1:02:03  Size: 45.6 MB".
+QString SelectionTotalsText(uint64_t seconds, int64_t size_kb);

@@ -13,8 +13,11 @@
 #include <QVBoxLayout>
 #include <exception>
 
+#include "app/elided_label.h"
 #include "app/icon_provider.h"
 #include "app/node_data.h"
+#include "app/picture_view.h"
+#include "app/row_colors.h"
 #include "toolkit/program_info.h"
 #include "toolkit/str_tools.h"
 
@@ -25,10 +28,11 @@ const QString kEmptyBottom = QStringLiteral("... ...");
 
 QString Q(const std::string& text) { return QString::fromStdString(text); }
 
-QLabel* MakeLine(const QString& name, int pointDelta, bool bold) {
-  auto* label = new QLabel;
+// Paths keep both ends (the drive or share and the file's own name) and
+// lose their middle; other lines lose their end.
+TElidedLabel* MakeLine(const QString& name, int pointDelta, bool bold, Qt::TextElideMode mode) {
+  auto* label = new TElidedLabel(mode);
   label->setObjectName(name);
-  label->setTextFormat(Qt::PlainText);  // tag texts are never markup
   label->setTextInteractionFlags(Qt::TextSelectableByMouse);
   QFont font = label->font();
   font.setPointSize(font.pointSize() + pointDelta);
@@ -58,11 +62,11 @@ TViewerPanel::TViewerPanel(QWidget* parent) : QWidget(parent) {
 
   auto* lines = new QVBoxLayout;
   lines->setSpacing(1);
-  FLines[0] = MakeLine(QStringLiteral("lbv_Tag_01"), 2, true);
-  FLines[1] = MakeLine(QStringLiteral("lbv_Tag_02"), 1, false);
-  FLines[2] = MakeLine(QStringLiteral("lbv_Tag_03"), 0, false);
-  FLines[3] = MakeLine(QStringLiteral("lbv_Tag_04"), 0, true);
-  FLines[4] = MakeLine(QStringLiteral("lbv_Tag_05"), 0, false);
+  FLines[0] = MakeLine(QStringLiteral("lbv_Tag_01"), 2, true, Qt::ElideRight);
+  FLines[1] = MakeLine(QStringLiteral("lbv_Tag_02"), 1, false, Qt::ElideRight);
+  FLines[2] = MakeLine(QStringLiteral("lbv_Tag_03"), 0, false, Qt::ElideRight);
+  FLines[3] = MakeLine(QStringLiteral("lbv_Tag_04"), 0, true, Qt::ElideMiddle);
+  FLines[4] = MakeLine(QStringLiteral("lbv_Tag_05"), 0, false, Qt::ElideMiddle);
   for (int i = 0; i < 5; ++i) {
     if (i == 3) {
       // The file name line carries a small file icon.
@@ -91,12 +95,10 @@ TViewerPanel::TViewerPanel(QWidget* parent) : QWidget(parent) {
   auto* imageBox = new QGroupBox(QStringLiteral("Image"));
   auto* imageLayout = new QVBoxLayout(imageBox);
   imageLayout->setContentsMargins(4, 2, 4, 4);
-  FImage = new QLabel;
+  FImage = new TPictureView;
   FImage->setObjectName(QStringLiteral("edvIMG"));
   FImage->setFrameShape(QFrame::Panel);
   FImage->setFrameShadow(QFrame::Sunken);
-  FImage->setScaledContents(true);  // the picture is stretched to the area
-  FImage->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Ignored);
   imageLayout->addWidget(FImage);
 
   auto* splitter = new QSplitter(Qt::Horizontal);
@@ -116,17 +118,17 @@ TViewerPanel::TViewerPanel(QWidget* parent) : QWidget(parent) {
 }
 
 void TViewerPanel::ClearViewer() {
-  FImage->clear();
+  FImage->ClearPicture();
   FLyrics->clear();
-  FLines[0]->setText(kEmptyTop);
-  FLines[1]->setText(kEmptyTop);
-  for (int i = 2; i < 5; ++i) FLines[i]->setText(kEmptyBottom);
+  FLines[0]->SetFullText(kEmptyTop);
+  FLines[1]->SetFullText(kEmptyTop);
+  for (int i = 2; i < 5; ++i) FLines[i]->SetFullText(kEmptyBottom);
 }
 
 void TViewerPanel::ShowPicture(const QString& path) {
   QImageReader reader(path);
   QImage image = reader.read();
-  if (!image.isNull()) FImage->setPixmap(QPixmap::fromImage(image));
+  if (!image.isNull()) FImage->SetPicture(QPixmap::fromImage(image));
 }
 
 void TViewerPanel::UpdateViewer(const TMyNodeData& row, TAudioFile& audio) {
@@ -148,25 +150,27 @@ void TViewerPanel::UpdateViewer(const TMyNodeData& row, TAudioFile& audio) {
   }
   TStrTools tools;
   QString size = Q(tools.FormatThousands(row.FileSizeKB, "."));
-  FLines[0]->setText(Q(row.Artist + " - " + row.Title));
-  FLines[1]->setText(Q(row.Album + ", Track: " + row.TrackText + "   [Time: " + row.DurationText + "]"));
-  FLines[2]->setText(Q(row.Year + "  " + row.Genre + " (") + QString::number(row.BitRate) +
+  FLines[0]->SetFullText(Q(row.Artist + " - " + row.Title));
+  FLines[1]->SetFullText(Q(row.Album + ", Track: " + row.TrackText + "   [Time: " + row.DurationText + "]"));
+  FLines[2]->SetFullText(Q(row.Year + "  " + row.Genre + " (") + QString::number(row.BitRate) +
                      QStringLiteral(" kb/s,  ") + size + QStringLiteral(" Kb)"));
-  FLines[3]->setText(Q(row.FileName));
-  FLines[4]->setText(FolderOf(row.FullPath));
+  FLines[3]->SetFullText(Q(row.FileName));
+  FLines[4]->SetFullText(FolderOf(row.FullPath));
 }
 
-QString TViewerPanel::LineText(int line) const { return line >= 1 && line <= 5 ? FLines[line - 1]->text() : QString(); }
+QString TViewerPanel::LineText(int line) const { return line >= 1 && line <= 5 ? FLines[line - 1]->FullText() : QString(); }
+
+QString TViewerPanel::ShownLineText(int line) const { return line >= 1 && line <= 5 ? FLines[line - 1]->text() : QString(); }
 
 QString TViewerPanel::LyricsText() const { return FLyrics->toPlainText(); }
 
-bool TViewerPanel::HasPicture() const { return !FImage->pixmap().isNull(); }
+bool TViewerPanel::HasPicture() const { return FImage->HasPicture(); }
 
 void TViewerPanel::paintEvent(QPaintEvent*) {
   QPainter painter(this);
   QLinearGradient gradient(rect().topLeft(), rect().topRight());
-  gradient.setColorAt(0, Qt::white);
-  gradient.setColorAt(1, QColor(0xFC, 0xEB, 0xB6));
+  gradient.setColorAt(0, ViewerGradientStart(palette()));
+  gradient.setColorAt(1, ViewerGradientEnd(palette()));
   painter.fillRect(rect(), gradient);
 }
 

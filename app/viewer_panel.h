@@ -8,8 +8,9 @@
 #include <QStringList>
 #include <QWidget>
 
-class QLabel;
 class QPlainTextEdit;
+class TElidedLabel;
+class TPictureView;
 class TAudioFile;
 struct TMyNodeData;
 
@@ -25,9 +26,11 @@ class TViewerPanel : public QWidget {
   // lines from the row's own values (so a vanished file still shows them).
   void UpdateViewer(const TMyNodeData& row, TAudioFile& audio);
 
-  QString LineText(int line) const;  // 1 to 5
+  QString LineText(int line) const;       // 1 to 5: the whole text
+  QString ShownLineText(int line) const;  // what fits, shortened with an ellipsis
   QString LyricsText() const;
   bool HasPicture() const;
+  TPictureView* PictureView() const { return FImage; }
 
  signals:
   void FilesDropped(const QStringList& paths);
@@ -40,7 +43,7 @@ class TViewerPanel : public QWidget {
  private:
   void ShowPicture(const QString& path);
 
-  QLabel* FLines[5] = {};
+  TElidedLabel* FLines[5] = {};
   QPlainTextEdit* FLyrics = nullptr;
-  QLabel* FImage = nullptr;
+  TPictureView* FImage = nullptr;
 };

@@ -1,5 +1,6 @@
 #include "audiofile/audio_file.h"
 
+#include <span>
 #include <string_view>
 
 #include "toolkit/file_io.h"
@@ -18,17 +19,33 @@
 #include "readers/mp4_file.h"
 #include "readers/opus_file.h"
 
-// The type table: extension, type, stream loader, tag loader. Rows are
-// compared in this order. MPEG types follow the ID3 preference; so does the
-// tag of AAC and FLAC files, through LoadPreferredID3. A format with one
-// combined loader has no tag loader.
+// Which tag a type's rows are coloured by and its report is named from.
+enum class TTagRule : uint8_t {
+  None,        // the format carries no tag the program reads
+  OwnTag,      // the format's own tag (Tags.HasTagV1): Vorbis comments, ASF attributes, APEv2
+  PreferredId3,  // the ID3 tag of the preference
+  // FLAC: its Vorbis comments when they stand in for a missing preferred ID3
+  // tag, else the preferred ID3 tag.
+  ShownOrPreferredId3,
+};
+
+// One row of the type table: all that the program knows of a format outside
+// its readers and loaders. Rows are compared in table order.
 struct TAudioFile::TTypeRow {
-  std::string_view Extension;
-  TAudioType Type;
-  bool ByPreference;  // atMP3v1 or atMP3v2 by PreferredTag
-  TLoader StreamLoader;
-  TLoader TagLoader;
-  bool OwnOpen;  // the loader's library opens the file by its name (Ogg, Windows Media)
+  TAudioType Type = atUnknown;
+  // With the ID3v1 preference, when that changes the type (MPEG: atMP3v1).
+  TAudioType TypeV1 = atUnknown;
+  // Lower case, dot included, separated by one space.
+  std::string_view Extensions;
+  // The File Type column; empty: the extension in capitals.
+  std::string_view DisplayName;
+  TIconFamily IconFamily = TIconFamily::Unknown;
+  TTagRule PreferredTag = TTagRule::None;
+  TLoader StreamLoader = nullptr;
+  // Null for a format with one combined loader.
+  TLoader TagLoader = nullptr;
+  // The loader's library opens the file by its name (Ogg, Windows Media).
+  bool OwnOpen = false;
   // The tag loader needs what the stream loader read: a FLAC file without
   // the preferred ID3 tag shows the comments of its metadata blocks.
   bool TagAfterStream = false;
@@ -51,33 +68,99 @@ struct TCloseOnExit {
 };
 }  // namespace
 
-const TAudioFile::TTypeRow* TAudioFile::FindTypeRow(const std::string& extension) {
+// The type table. The tag of MPEG, AAC and FLAC follows the ID3 preference,
+// through LoadPreferredID3. A new format adds its row at the end.
+std::span<const TAudioFile::TTypeRow> TAudioFile::TypeRows() {
+  using enum TIconFamily;
+  using enum TTagRule;
   static const TTypeRow kRows[] = {
-      {".mp3", atMP3v2, true, &TAudioFile::LoadMpeg, &TAudioFile::LoadPreferredID3, false},
-      {".ogg", atOGG, false, &TAudioFile::LoadOgg, nullptr, false},
-      {".wma", atWMA, false, &TAudioFile::LoadWma, nullptr, true},
-      {".asf", atASF, false, &TAudioFile::LoadWma, nullptr, true},
-      {".wmv", atWMV, false, &TAudioFile::LoadWma, nullptr, true},
-      {".ape", atAPE, false, &TAudioFile::LoadMonkey, &TAudioFile::LoadApeTag, false},
-      {".mpc", atMPC, false, &TAudioFile::LoadMpc, &TAudioFile::LoadApeTag, false},
-      {".aac", atAAC, false, &TAudioFile::LoadAac, &TAudioFile::LoadPreferredID3, false},
-      {".flac", atFLAC, false, &TAudioFile::LoadFlac, &TAudioFile::LoadFlacTag, false, true},
-      {".mp2", atMP3v2, true, &TAudioFile::LoadMpeg, &TAudioFile::LoadPreferredID3, false},
-      {".mp1", atMP3v2, true, &TAudioFile::LoadMpeg, &TAudioFile::LoadPreferredID3, false},
-      {".m4a", atMP4, false, &TAudioFile::LoadMp4, nullptr, false},
-      {".m4b", atMP4, false, &TAudioFile::LoadMp4, nullptr, false},
-      {".m4p", atMP4, false, &TAudioFile::LoadMp4, nullptr, false},
-      {".m4r", atMP4, false, &TAudioFile::LoadMp4, nullptr, false},
-      {".mp4", atMP4, false, &TAudioFile::LoadMp4, nullptr, false},
-      {".m4v", atMP4, false, &TAudioFile::LoadMp4, nullptr, false},
-      {".3gp", atMP4, false, &TAudioFile::LoadMp4, nullptr, false},
-      {".3g2", atMP4, false, &TAudioFile::LoadMp4, nullptr, false},
-      {".opus", atOPUS, false, &TAudioFile::LoadOgg, nullptr, false},
-      {".oga", atOGG, false, &TAudioFile::LoadOgg, nullptr, false},
+      {.Type = atMP3v2, .TypeV1 = atMP3v1, .Extensions = ".mp3 .mp2 .mp1", .DisplayName = "",
+       .IconFamily = Id3, .PreferredTag = PreferredId3,
+       .StreamLoader = &TAudioFile::LoadMpeg, .TagLoader = &TAudioFile::LoadPreferredID3},
+      {.Type = atOGG, .Extensions = ".ogg .oga", .DisplayName = "OGG",
+       .IconFamily = Ogg, .PreferredTag = OwnTag,
+       .StreamLoader = &TAudioFile::LoadOgg},
+      {.Type = atWMA, .Extensions = ".wma", .DisplayName = "WMA",
+       .IconFamily = Wma, .PreferredTag = OwnTag,
+       .StreamLoader = &TAudioFile::LoadWma, .OwnOpen = true},
+      {.Type = atWMV, .Extensions = ".wmv", .DisplayName = "WMV",
+       .IconFamily = Wma, .PreferredTag = OwnTag,
+       .StreamLoader = &TAudioFile::LoadWma, .OwnOpen = true},
+      {.Type = atASF, .Extensions = ".asf", .DisplayName = "ASF",
+       .IconFamily = Wma, .PreferredTag = OwnTag,
+       .StreamLoader = &TAudioFile::LoadWma, .OwnOpen = true},
+      {.Type = atAPE, .Extensions = ".ape", .DisplayName = "APE",
+       .IconFamily = Ape, .PreferredTag = OwnTag,
+       .StreamLoader = &TAudioFile::LoadMonkey, .TagLoader = &TAudioFile::LoadApeTag},
+      {.Type = atMPC, .Extensions = ".mpc", .DisplayName = "MPC",
+       .IconFamily = Ape, .PreferredTag = OwnTag,
+       .StreamLoader = &TAudioFile::LoadMpc, .TagLoader = &TAudioFile::LoadApeTag},
+      {.Type = atAAC, .Extensions = ".aac", .DisplayName = "AAC",
+       .IconFamily = Id3, .PreferredTag = PreferredId3,
+       .StreamLoader = &TAudioFile::LoadAac, .TagLoader = &TAudioFile::LoadPreferredID3},
+      {.Type = atFLAC, .Extensions = ".flac", .DisplayName = "FLAC",
+       .IconFamily = Id3, .PreferredTag = ShownOrPreferredId3,
+       .StreamLoader = &TAudioFile::LoadFlac, .TagLoader = &TAudioFile::LoadFlacTag, .TagAfterStream = true},
+      {.Type = atMP4, .Extensions = ".m4a .m4b .m4p .m4r .mp4 .m4v .3gp .3g2", .DisplayName = "MP4",
+       .IconFamily = Mp4, .PreferredTag = OwnTag,
+       .StreamLoader = &TAudioFile::LoadMp4},
+      {.Type = atOPUS, .Extensions = ".opus", .DisplayName = "OPUS",
+       .IconFamily = Ogg, .PreferredTag = OwnTag,
+       .StreamLoader = &TAudioFile::LoadOgg},
   };
-  for (const TTypeRow& row : kRows)
-    if (row.Extension == extension) return &row;
+  return kRows;
+}
+
+namespace {
+// Calls visit with each extension of a row's list until it gives true.
+template <class TVisit>
+bool AnyExtension(std::string_view list, TVisit visit) {
+  while (!list.empty()) {
+    size_t space = list.find(' ');
+    if (visit(list.substr(0, space))) return true;
+    list = space == std::string_view::npos ? std::string_view() : list.substr(space + 1);
+  }
+  return false;
+}
+}  // namespace
+
+const TAudioFile::TTypeRow* TAudioFile::FindTypeRow(const std::string& extension) {
+  for (const TTypeRow& row : TypeRows())
+    if (AnyExtension(row.Extensions, [&](std::string_view known) { return known == extension; })) return &row;
   return nullptr;
+}
+
+const TAudioFile::TTypeRow* TAudioFile::RowOfType(TAudioType type) {
+  if (type == atUnknown) return nullptr;
+  for (const TTypeRow& row : TypeRows())
+    if (row.Type == type || row.TypeV1 == type) return &row;
+  return nullptr;
+}
+
+std::vector<std::string> KnownExtensions() {
+  std::vector<std::string> extensions;
+  for (const TAudioFile::TTypeRow& row : TAudioFile::TypeRows())
+    AnyExtension(row.Extensions, [&](std::string_view extension) {
+      extensions.emplace_back(extension);
+      return false;
+    });
+  return extensions;
+}
+
+std::string FileTypeName(TAudioType type, std::string_view fileName) {
+  const TAudioFile::TTypeRow* row = TAudioFile::RowOfType(type);
+  if (row == nullptr) return {};
+  if (!row->DisplayName.empty()) return std::string(row->DisplayName);
+  std::string name;
+  size_t dot = fileName.rfind('.');
+  if (dot == std::string_view::npos) return name;
+  for (char c : fileName.substr(dot + 1)) name.push_back(c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c);
+  return name;
+}
+
+TIconFamily RowIconFamily(TAudioType type) {
+  const TAudioFile::TTypeRow* row = TAudioFile::RowOfType(type);
+  return row == nullptr ? TIconFamily::Unknown : row->IconFamily;
 }
 
 TAudioFile::TAudioFile()
@@ -116,8 +199,7 @@ const TAudioFile::TTypeRow* TAudioFile::TypeRowOfName() const {
 
 TAudioType TAudioFile::TypeOfRow(const TTypeRow* row) const {
   if (row == nullptr) return atUnknown;
-  if (row->ByPreference) return PreferredTag == 1 ? atMP3v1 : atMP3v2;
-  return row->Type;
+  return PreferredTag == 1 && row->TypeV1 != atUnknown ? row->TypeV1 : row->Type;
 }
 
 TAudioType TAudioFile::DetectFileType() const { return TypeOfRow(TypeRowOfName()); }
@@ -130,24 +212,23 @@ std::string TAudioFile::GetShortFileName() const {
 void TAudioFile::SetPreferredTag(int version) { PreferredTag = version == 1 ? 1 : 2; }
 
 bool TAudioFile::HasPreferredTag() const {
-  switch (FileType) {
-    case atMP3v1:
-    case atOGG:
-    case atWMA:
-    case atAPE:
-    case atMP4:
-    case atOPUS:
+  const TTypeRow* row = RowOfType(FileType);
+  if (row == nullptr) return false;
+  switch (row->PreferredTag) {
+    case TTagRule::None:
+      return false;
+    case TTagRule::OwnTag:
       return Tags.HasTagV1;
-    case atMP3v2:
-      return Tags.HasTagV2;
-    case atFLAC:
+    case TTagRule::ShownOrPreferredId3:
       if (FOwnTagShown) return true;
       [[fallthrough]];
-    case atAAC:
-      return PreferredTag == 1 ? Tags.HasTagV1 : Tags.HasTagV2;
-    default:
-      return false;
+    case TTagRule::PreferredId3: {
+      // A type that follows the preference tells it; the others ask for it.
+      bool v1 = row->TypeV1 != atUnknown ? FileType == row->TypeV1 : PreferredTag == 1;
+      return v1 ? Tags.HasTagV1 : Tags.HasTagV2;
+    }
   }
+  return false;
 }
 
 std::string TAudioFile::GetReportName(const std::string& path) {

@@ -11,7 +11,9 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "audiofile/debuger.h"
@@ -33,6 +35,8 @@ class TMP4file;
 class TOpusFile;
 
 // The file type, found from the extension (and the ID3 preference for MPEG).
+// A new format takes the next free value and its row in the type table
+// (audio_file.cpp); the values are written in the JSON lines, so none moves.
 enum TAudioType : uint8_t {
   atUnknown = 0,
   atMP3v1 = 1,
@@ -48,6 +52,26 @@ enum TAudioType : uint8_t {
   atMP4 = 11,
   atOPUS = 12,
 };
+
+// The row icon a type shows in the tracklist, in one of two or four forms
+// by the tags the file holds.
+enum class TIconFamily : uint8_t {
+  Unknown,
+  Id3,  // both, none, only ID3v1, only ID3v2
+  Ogg,  // own tag or none
+  Wma,  // own tag or none
+  Ape,  // own tag or none
+  Mp4,  // own tag or none
+};
+
+// What the type table says of a type, for the views. The name of the File
+// Type column: the row's display name, or the extension of fileName in
+// capitals for a format that names its kind by the extension (MPEG layers:
+// MP3, MP2, MP1); empty for atUnknown.
+std::string FileTypeName(TAudioType type, std::string_view fileName);
+TIconFamily RowIconFamily(TAudioType type);
+// Every extension LoadFile reads, lower case with its dot, in table order.
+std::vector<std::string> KnownExtensions();
 
 // Tag values of the loaded file.
 struct TTagFull {
@@ -165,7 +189,12 @@ class TAudioFile {
  private:
   using TLoader = bool (TAudioFile::*)();
   struct TTypeRow;
+  friend std::string FileTypeName(TAudioType type, std::string_view fileName);
+  friend TIconFamily RowIconFamily(TAudioType type);
+  friend std::vector<std::string> KnownExtensions();
+  static std::span<const TTypeRow> TypeRows();
   static const TTypeRow* FindTypeRow(const std::string& extension);
+  static const TTypeRow* RowOfType(TAudioType type);
   const TTypeRow* TypeRowOfName() const;
   TAudioType TypeOfRow(const TTypeRow* row) const;
 

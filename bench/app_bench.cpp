@@ -4,7 +4,9 @@
 //     velloran-report --json pass over the same folder, alternating, with
 //     medians and their ratio;
 //  2. sorting 100 000 rows by Title with the view attached;
-//  3. the resident size of the window holding 100 000 rows.
+//  3. the resident size of the window holding 100 000 rows;
+//  4. the filter box over 100 000 rows: the first keystroke (search texts
+//     made) and the following ones, each with the view's relayout.
 //
 //   velloran-app-bench CORPUS VELLORAN_REPORT [RUNS]
 
@@ -139,5 +141,24 @@ int main(int argc, char* argv[]) {
   }
   std::printf("sort %d rows by Title: median %.3f s (spread %.3f)\n", form.Model()->rowCount(), Median(sorts),
               Spread(sorts));
+
+  // Typing "rive" letter by letter, then clearing, as a user would; the
+  // first letter of the first round builds the search texts.
+  const QString typed = QStringLiteral("rive");
+  std::vector<double> first, later;
+  for (int r = 0; r < runs; ++r) {
+    for (int n = 1; n <= typed.size(); ++n) {
+      QElapsedTimer timer;
+      timer.start();
+      form.SetFilterText(typed.left(n));
+      QApplication::processEvents();
+      (r == 0 && n == 1 ? first : later).push_back(timer.nsecsElapsed() / 1e9);
+    }
+    form.SetFilterText(QString());
+    QApplication::processEvents();
+  }
+  std::printf("filter %d rows: first keystroke %.3f s, later keystrokes median %.3f s (spread %.3f, max %.3f)\n",
+              form.Model()->rowCount(), first.front(), Median(later), Spread(later),
+              *std::max_element(later.begin(), later.end()));
   return 0;
 }

@@ -8,17 +8,25 @@
 #
 #   bench_prepare COUNT RUNS TARGET...
 bench_prepare() {
-  top=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
   count=${1:-10000}
   runs=${2:-5}
   shift 2
   local mix=${VELLORAN_CORPUS_MIX:-collection}
   corpus="${VELLORAN_CORPUS_DIR:-/tmp/velloran-corpus}/$count"
   [[ $mix == collection ]] || corpus="$corpus-$mix"
+  bench_build "$@"
+  "$top/bench/make-corpus.sh" "$corpus" "$count" "$mix"
+}
+
+# Sets top and build and builds the given targets in build-bench/ (Release,
+# no tests).
+#
+#   bench_build TARGET...
+bench_build() {
+  top=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
   build="$top/build-bench"
   local targets=()
   for target in "$@"; do targets+=(--target "$target"); done
   cmake -S "$top" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DVELLORAN_TESTS=OFF -DVELLORAN_BENCH=ON >/dev/null
   cmake --build "$build" -j 2 "${targets[@]}" >/dev/null
-  "$top/bench/make-corpus.sh" "$corpus" "$count" "$mix"
 }

@@ -13,9 +13,11 @@ are left out; a file named twice is reported once. The written page's path
 is printed. How many files were skipped (not music, or unreadable) is told
 on the standard error stream, in both modes.
 
-  --template NAME|PATH  the template: a name from the Templates folder beside
-                        the program (any letter case), or the path of an
-                        .htm file. Default: the first template listed there.
+  --template NAME|PATH  the template: a name (any letter case) from the
+                        shipped templates or the user's own, which an
+                        installed copy keeps in ~/.local/share/velloran/
+                        Templates and prefers on a name clash; or the path
+                        of an .htm file. Default: the first template listed.
   --title TEXT          the page title ({page_title}). Default: the year and
                         album of the first file, or "Untitled".
   --charset NAME        the charset the page declares and is written in,
@@ -35,6 +37,8 @@ on the standard error stream, in both modes.
   --id3v1               with --json: show the ID3v1 tag of MP3, AAC and FLAC
                         files instead of ID3v2.
   -v, --verbose         name every skipped file on the standard error stream.
+  --list-extensions     print the file name extensions of the music files
+                        the program reads, one a line, and stop.
   -h, --help            show this help.
   --version             show the program's version.
   --                    end of options: every later argument is a path.
@@ -64,6 +68,7 @@ struct TModeOptions {
   bool Json = false;
   bool Help = false;
   bool Version = false;
+  bool ListExtensions = false;
 };
 
 bool CheckCombination(const TModeOptions& seen, const TCommandLine& command, std::string& error) {
@@ -124,13 +129,16 @@ bool ParseCommandLine(const std::vector<std::string>& arguments, TCommandLine& c
       seen.Help = true;
     } else if (arg == "--version") {
       seen.Version = true;
+    } else if (arg == "--list-extensions") {
+      seen.ListExtensions = true;
     } else {
       error = "unknown option " + arg + kSeeHelp;
       return false;
     }
   }
-  if (seen.Help || seen.Version) {
-    command.Mode = seen.Help ? TCliMode::Help : TCliMode::Version;
+  // These answer at once, whatever else is given.
+  if (seen.Help || seen.Version || seen.ListExtensions) {
+    command.Mode = seen.Help ? TCliMode::Help : seen.Version ? TCliMode::Version : TCliMode::ListExtensions;
     return true;
   }
   if (!CheckCombination(seen, command, error)) return false;

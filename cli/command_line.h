@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-enum class TCliMode { Report, Json, Help, Version };
+enum class TCliMode { Report, Json, Help, Version, ListExtensions };
 
 struct TCommandLine {
   TCliMode Mode = TCliMode::Report;

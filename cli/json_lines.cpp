@@ -6,6 +6,9 @@
 
 #include <nlohmann/json.hpp>
 
+#include "toolkit/base64.h"
+#include "toolkit/text_codec.h"
+
 namespace {
 
 // Plain printable ASCII without a quote or a backslash stands in JSON as it
@@ -117,6 +120,9 @@ void AppendJsonString(std::string& out, const std::string& text) {
 void AppendJsonLine(std::string& out, const std::string& path, const TAudioFile& audio, bool loaded) {
   TMembers m(out);
   m.Add("FileName", path);
+  // A name that is not UTF-8 shows with U+FFFD in FileName; its bytes stay
+  // recoverable here.
+  if (!IsValidUtf8(path)) m.Add("FileNameBytes", Base64Encode(path));
   m.Add("FileType", static_cast<int>(audio.FileType));
   m.Add("LoadFile", loaded);
   AppendTags(m.Key("Tags"), audio.Tags);

@@ -3,7 +3,8 @@
 // The JSON line of one loaded file, written straight into a text buffer:
 // no document tree is built per file. The bytes are those of the JSON
 // library's compact dump (keys in this order, strings with its escapes, tag
-// bytes that are not valid UTF-8 shown as U+FFFD).
+// bytes that are not valid UTF-8 shown as U+FFFD). A file name that is not
+// valid UTF-8 also gives its bytes in base64 as "FileNameBytes".
 
 #include <string>
 

@@ -26,35 +26,37 @@ std::vector<std::string> NamedFiles(const std::vector<std::string>& paths) {
                       if (!ec && seen.insert(full).second) files.push_back(std::move(full));
                       return true;
                     },
-                    nullptr});
+                    ComplainUnreadableFolder});
   return files;
 }
 
-// The template to use: the one asked for, else the first one listed.
-// Templates are looked for beside the program, then among the user's own.
-std::string ChooseTemplate(const std::optional<std::string>& asked, const std::string& shipped_folder) {
-  const std::string own_folder = WritableFolder() + "Templates/";
-  if (!asked.has_value()) {
-    for (const std::string& folder : {shipped_folder, own_folder}) {
-      std::vector<std::string> names = ListTemplateFiles(folder);
-      if (!names.empty()) return FindTemplateFile(folder, names.front());
-    }
-    return {};
-  }
-  std::string found = FindTemplateFile(shipped_folder, *asked);
-  if (found.empty() && own_folder != shipped_folder) found = FindTemplateFile(own_folder, *asked);
-  return found;
+// The template to use: the one asked for, else the first one listed. The
+// user's own templates are listed beside the shipped ones and win on a
+// name clash.
+std::string ChooseTemplate(const std::optional<std::string>& asked, const std::vector<std::string>& folders) {
+  if (asked.has_value()) return FindTemplateFile(folders, *asked);
+  std::vector<std::string> names = ListTemplateFiles(folders);
+  return names.empty() ? std::string() : FindTemplateFile(folders, names.front());
+}
+
+// The folders named in a message, joined by " and ".
+std::string FolderList(const std::vector<std::string>& folders) {
+  std::string text;
+  for (const std::string& folder : folders) text += (text.empty() ? "" : " and ") + folder;
+  return text;
 }
 
 }  // namespace
+
+void ComplainUnreadableFolder(const std::string& folder) { Complain("cannot read folder " + folder); }
 
 int RunReportCommand(const TCommandLine& command) {
   SetMessageNotifier(Complain);
 
   TReportEngine engine;
-  engine.FTemplateName = ChooseTemplate(command.TemplateName, engine.FTemplatesFolder);
+  engine.FTemplateName = ChooseTemplate(command.TemplateName, engine.TemplateFolders());
   if (command.TemplateName.has_value() && engine.FTemplateName.empty()) {
-    Complain("no template " + *command.TemplateName + " (looked in " + engine.FTemplatesFolder + ")");
+    Complain("no template " + *command.TemplateName + " (looked in " + FolderList(engine.TemplateFolders()) + ")");
     return 1;
   }
   // Like the tracklist, the report takes only files whose stream values
@@ -68,15 +70,23 @@ int RunReportCommand(const TCommandLine& command) {
     return 1;
   }
 
-  // The report is proposed in the current folder.
+  // The report is proposed in the current folder, or in the folder that -o
+  // names: one written with a trailing "/", or one that exists.
   std::error_code ec;
-  std::string here = std::filesystem::current_path(ec).string();
-  if (!here.empty() && here.back() != '/') here += '/';
-  TReportRequest request = engine.DefaultRequest(here);
+  std::string folder = std::filesystem::current_path(ec).string();
+  std::optional<std::string> output_file;
+  if (command.Output) {
+    std::string full = std::filesystem::absolute(*command.Output, ec).lexically_normal().string();
+    if (!full.empty() && (full.back() == '/' || std::filesystem::is_directory(full, ec)))
+      folder = full;
+    else
+      output_file = full;
+  }
+  if (!folder.empty() && folder.back() != '/') folder += '/';
+  TReportRequest request = engine.DefaultRequest(folder);
   if (command.Title) request.Title = *command.Title;
   if (command.CharsetLine) request.CharsetLine = *command.CharsetLine;
-  if (command.Output)
-    request.OutputFileName = std::filesystem::absolute(*command.Output, ec).lexically_normal().string();
+  if (output_file) request.OutputFileName = *output_file;
   engine.SetRequest(request);
 
   TReportResult result = engine.BuildReport(command.Preview ? TReportMode::Preview : TReportMode::Export);

@@ -2,6 +2,7 @@
 //
 //   velloran-report [--template NAME|PATH] [--title TEXT] ... PATH...
 //   velloran-report --json [--id3v1] PATH...
+//   velloran-report --list-extensions
 //
 // Without --json it writes an HTML report (cli/report_command.cpp).
 //
@@ -12,8 +13,10 @@
 // the run. The files the tracklist would not take (no readable stream) are
 // counted on the standard error stream afterwards.
 
+#include <cerrno>
 #include <clocale>
 #include <cstdio>
+#include <cstring>
 #include <exception>
 #include <string>
 #include <vector>
@@ -29,9 +32,13 @@
 
 namespace {
 
-// Loads path and prints its line. The buffer is the caller's, so that one
-// allocation serves every line.
-// Gives whether the file's stream could be read.
+// Why a write to standard output first failed, for the closing message: a
+// later flush of the same stream may no longer say.
+int first_output_error = 0;
+
+// Loads path and prints its line; false when standard output could not
+// take it. The buffer is the caller's, so that one allocation serves every
+// line.
 bool PrintJsonLine(TAudioFile& audio, const std::string& path, std::string& line) {
   audio.FileName = path;
   bool loaded = false;
@@ -43,8 +50,9 @@ bool PrintJsonLine(TAudioFile& audio, const std::string& path, std::string& line
   line.clear();
   AppendJsonLine(line, path, audio, loaded);
   line.push_back('\n');
-  std::fwrite(line.data(), 1, line.size(), stdout);
-  return audio.Stream.Valid;
+  if (std::fwrite(line.data(), 1, line.size(), stdout) == line.size()) return true;
+  first_output_error = errno;
+  return false;
 }
 
 int RunJsonCommand(const TCommandLine& command) {
@@ -57,15 +65,32 @@ int RunJsonCommand(const TCommandLine& command) {
   // The lines give only the length of a picture.
   audio.ReadPictures = false;
   std::string line;
+  // A write that fails ends the walk: the lines after it could not be
+  // read by anyone either.
   std::vector<std::string> skipped;
   WalkPaths(command.Paths, {[&](const std::string& file) {
-                              if (!PrintJsonLine(audio, file, line)) skipped.push_back(file);
-                              return true;
+                              bool written = PrintJsonLine(audio, file, line);
+                              if (!audio.Stream.Valid) skipped.push_back(file);
+                              return written;
                             },
-                            nullptr});
+                            ComplainUnreadableFolder});
+  // The count comes after the lines, also where both streams go to one
+  // terminal.
   std::fflush(stdout);
   TellSkippedFiles(skipped, command.Verbose);
   return 0;
+}
+
+// Flushes standard output. A write that failed now or before (a full disk,
+// a closed or full device) is told on standard error and gives false, so
+// a cut listing never passes for a whole one.
+bool StandardOutputWritten() {
+  errno = 0;
+  if (std::fflush(stdout) == 0 && !std::ferror(stdout)) return true;
+  const int error = first_output_error != 0 ? first_output_error : errno;
+  std::fprintf(stderr, "velloran-report: cannot write to standard output%s%s\n", error != 0 ? ": " : "",
+               error != 0 ? std::strerror(error) : "");
+  return false;
 }
 
 }  // namespace
@@ -79,17 +104,24 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "velloran-report: %s\n", error.c_str());
     return 2;
   }
+  int code = 0;
   switch (command.Mode) {
     case TCliMode::Help:
       std::fputs(CommandLineHelp(), stdout);
-      return 0;
+      break;
     case TCliMode::Version:
       std::printf("velloran-report %s\n", kProductVersion);
-      return 0;
+      break;
+    case TCliMode::ListExtensions:
+      for (const std::string& extension : KnownExtensions()) std::printf("%s\n", extension.c_str());
+      break;
     case TCliMode::Json:
-      return RunJsonCommand(command);
+      code = RunJsonCommand(command);
+      break;
     case TCliMode::Report:
+      code = RunReportCommand(command);
       break;
   }
-  return RunReportCommand(command);
+  if (!StandardOutputWritten()) return 1;
+  return code;
 }

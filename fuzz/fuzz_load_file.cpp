@@ -1,22 +1,27 @@
 // TAudioFile.LoadFile on the input under every file extension the program
 // knows, and an unknown one, with both ID3 preferences.
-#include <array>
+#include <string>
+#include <vector>
 
 #include "audiofile/audio_file.h"
 #include "fuzz/fuzz_input.h"
 
 namespace {
 
-const std::array<const char*, 12> kExtensions = {".mp3", ".mp2", ".mp1", ".ogg", ".wma", ".wmv",
-                                                 ".asf", ".ape", ".mpc", ".aac", ".flac", ".txt"};
+std::vector<std::string> ExtensionsToTry() {
+  std::vector<std::string> extensions = KnownExtensions();
+  extensions.push_back(".txt");
+  return extensions;
+}
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static TMemoryInput input;
   static TAudioFile audio;
+  static const std::vector<std::string> extensions = ExtensionsToTry();
   input.Set(data, size);
-  for (const char* extension : kExtensions) {
+  for (const std::string& extension : extensions) {
     audio.FileName = input.Name(extension);
     for (int preferred : {2, 1}) {
       audio.SetPreferredTag(preferred);

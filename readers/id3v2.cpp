@@ -16,18 +16,21 @@ namespace {
 enum TRow : size_t {
   rAlbum, rArtist, rTitle, rTrack, rYear, rGenre, rLyricist, rEncodedBy, rLanguage, rCopyright, rComposer,
   rLink, rOrigLyricist, rOrigArtist, rOrigAlbum, rContentGroup, rSubtitle, rRecordingDates, rBand,
-  rConductor, rRemixer, rBPM, kRowCount
+  rConductor, rRemixer, rBPM, rRecordingTime, kRowCount
 };
 
 // Frame identifiers by major version 2, 3, 4. "----" never matches: version
-// 4 has no recording-dates frame.
+// 4 has no recording-dates frame, version 2 no recording time. The year is
+// TYER in any version, as some taggers write it into version 4 tags too;
+// without it the recording time TDRC stands in, which some taggers write
+// into version 3 tags.
 constexpr const char* kRowIDs[kRowCount][3] = {
     {"TAL", "TALB", "TALB"}, {"TP1", "TPE1", "TPE1"}, {"TT2", "TIT2", "TIT2"}, {"TRK", "TRCK", "TRCK"},
-    {"TYE", "TYER", "TDRC"}, {"TCO", "TCON", "TCON"}, {"TXT", "TEXT", "TEXT"}, {"TEN", "TENC", "TENC"},
+    {"TYE", "TYER", "TYER"}, {"TCO", "TCON", "TCON"}, {"TXT", "TEXT", "TEXT"}, {"TEN", "TENC", "TENC"},
     {"TLA", "TLAN", "TLAN"}, {"TCR", "TCOP", "TCOP"}, {"TCM", "TCOM", "TCOM"}, {"WXX", "WXXX", "WXXX"},
     {"TOL", "TOLY", "TOLY"}, {"TOA", "TOPE", "TOPE"}, {"TOT", "TOAL", "TOAL"}, {"TT1", "TIT1", "TIT1"},
     {"TT3", "TIT3", "TIT3"}, {"TRD", "TRDA", "----"}, {"TP2", "TPE2", "TPE2"}, {"TP3", "TPE3", "TPE3"},
-    {"TP4", "TPE4", "TPE4"}, {"TBP", "TBPM", "TBPM"},
+    {"TP4", "TPE4", "TPE4"}, {"TBP", "TBPM", "TBPM"}, {"---", "TDRC", "TDRC"},
 };
 constexpr const char* kCommentIDs[3] = {"COM", "COMM", "COMM"};
 constexpr const char* kLyricsIDs[3] = {"ULT", "USLT", "USLT"};
@@ -89,10 +92,11 @@ std::string PicToApic(const std::string& d) {
 
 // The tag's bytes: read from the file frame by frame, or, for an
 // unsynchronised version 2 or 3 tag, from the resynchronised copy of the
-// whole tag in memory. Positions are file offsets in both cases.
+// whole tag in memory. Positions count from the start of the tag in both
+// cases; the tag starts the file, or a chunk of a container (WAV, AIFF, DSF).
 class TID3v2Source {
  public:
-  explicit TID3v2Source(const TFile& file) : FFile(file) {}
+  TID3v2Source(const TFile& file, int64_t start) : FFile(file), FStart(start) {}
   void UseBuffer(std::string&& bytes, int64_t base) {
     FBuffer = std::move(bytes);
     FBase = base;
@@ -101,7 +105,7 @@ class TID3v2Source {
   int64_t BufferEnd() const { return FBase + static_cast<int64_t>(FBuffer.size()); }
   // Exactly len bytes at pos; false when fewer are there.
   bool Read(int64_t pos, size_t len, std::string& out) const {
-    if (!FBuffered) return FFile.ReadExact(pos, len, out);
+    if (!FBuffered) return FFile.ReadExact(FStart + pos, len, out);
     TByteView b(FBuffer);
     if (pos < FBase || !b.Fits(static_cast<size_t>(pos - FBase), len)) return false;
     out = b.Str(static_cast<size_t>(pos - FBase), len);
@@ -110,6 +114,7 @@ class TID3v2Source {
 
  private:
   const TFile& FFile;
+  int64_t FStart;  // where the tag starts in the file
   std::string FBuffer;
   int64_t FBase = 0;
   bool FBuffered = false;
@@ -117,8 +122,9 @@ class TID3v2Source {
 
 class TID3v2FrameReader {
  public:
-  TID3v2FrameReader(TDID3v2& tag, const TFile& file, uint8_t flags, std::vector<std::string>& rows)
-      : FTag(tag), FFile(file), FSource(file), FFlags(flags), FRows(rows) {
+  TID3v2FrameReader(TDID3v2& tag, const TFile& file, int64_t start, int64_t span, uint8_t flags,
+                    std::vector<std::string>& rows)
+      : FTag(tag), FStart(start), FSpan(span), FSource(file, start), FFlags(flags), FRows(rows) {
     FVersion = tag.VersionID;
     FHeaderSize = FVersion == 2 ? 6 : 10;
     FFramesEnd = tag.Size - ((flags & kFlagFooter) ? 10 : 0);
@@ -175,13 +181,14 @@ class TID3v2FrameReader {
       uint8_t format_flags = h.U8(9);
       int64_t data_pos = pos + static_cast<int64_t>(FHeaderSize);
       if (LeavesPictureUnread(header, format_flags)) {
-        // Stored as if read: the frame must lie wholly inside the file.
-        if (size > FFile.Size() - data_pos) return;
+        // Stored as if read: the frame must lie wholly inside the span
+        // the tag was found in.
+        if (size > FSpan - data_pos) return;
         TFrameItem_ID3v2& item = FTag.Pictures.Add();
         item.FrameID = header.substr(0, 4);
         item.FrameSize = static_cast<int32_t>(size);
         item.FrameFlags = static_cast<uint16_t>(h.U8(8) | (h.U8(9) << 8));
-        item.DataOffset = data_pos;
+        item.DataOffset = FStart + data_pos;
         pos = data_pos + size;
         continue;
       }
@@ -230,7 +237,8 @@ class TID3v2FrameReader {
   }
 
   TDID3v2& FTag;
-  const TFile& FFile;
+  int64_t FStart;  // where the tag starts in the file
+  int64_t FSpan;   // the bytes from there that may belong to it
   TID3v2Source FSource;
   uint8_t FFlags;
   std::vector<std::string>& FRows;
@@ -265,22 +273,25 @@ bool TDID3v2::LoadTag(const std::string& FileName) {
   return read;
 }
 
-bool TDID3v2::LoadTag(const TFile& file) {
+bool TDID3v2::LoadTag(const TFile& file) { return LoadTagAt(file, 0, file.Size()); }
+
+bool TDID3v2::LoadTagAt(const TFile& file, int64_t offset, int64_t length) {
   ClearTag();
   std::string head;
-  if (!file.ReadExact(0, 10, head)) return false;
+  if (offset < 0 || length < 10 || offset > file.Size() || length > file.Size() - offset) return false;
+  if (!file.ReadExact(offset, 10, head)) return false;
   if (head.compare(0, 3, "ID3") != 0) return true;
 
   TagInfo info;
   std::memcpy(info.Header.data(), head.data(), info.Header.size());
-  info.FileSize = file.Size();
+  info.FileSize = length;  // the tag must fit the span it was found in
   Exists = true;
   VersionID = info.Header[3];
   Size = TagSizeOf(info);
   if (VersionID < 2 || VersionID > 4 || Size <= 0) return true;
 
   std::vector<std::string> rows(kRowCount);
-  TID3v2FrameReader reader(*this, file, info.Header[5], rows);
+  TID3v2FrameReader reader(*this, file, offset, length, info.Header[5], rows);
   reader.Run();
   FillFields(rows);
   return true;
@@ -314,6 +325,7 @@ void TDID3v2::FillFields(std::vector<std::string>& rows) {
   Album = DecodeText(rows[rAlbum]);
   Track = DecodeText(rows[rTrack]);
   Year = DecodeText(rows[rYear]);
+  if (Year.empty()) Year = DecodeText(rows[rRecordingTime]);
   Lyricist = DecodeText(rows[rLyricist]);
   EncodedBy = DecodeText(rows[rEncodedBy]);
   Language = DecodeText(rows[rLanguage]);

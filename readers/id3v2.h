@@ -82,6 +82,10 @@ class TDID3v2 {
   bool LoadTag(const std::string& FileName);
   // The same through a file that is open already.
   bool LoadTag(const TFile& file);
+  // A tag that starts at offset and must end within length bytes, as in a
+  // chunk of a WAV, AIFF or DSD file. False when that span is not inside the
+  // file or its first 10 bytes cannot be read.
+  bool LoadTagAt(const TFile& file, int64_t offset, int64_t length);
 
   // The Data of item Index of a collection, or empty.
   std::string GetComment(int Index) const;

@@ -61,6 +61,16 @@ bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 // The encoder field of the LAME tag: "LAME" and a version of up to five
 // characters.
 constexpr size_t kVendorSize = 9;
+// The most looked at of LAME's signature in the last frames: "LAME" and its
+// whole version, such as LAME3.99.5 or LAME3.100.
+constexpr size_t kSignatureSize = 20;
+
+// The length of the digits and dots that start text at pos.
+size_t VersionLength(const std::string& text, size_t pos) {
+  size_t end = pos;
+  while (end < text.size() && (IsDigit(text[end]) || text[end] == '.')) ++end;
+  return end - pos;
+}
 
 }  // namespace
 
@@ -186,7 +196,8 @@ void TMPEGaudio::FindVendorID(size_t count) {
   for (size_t index = 0; index <= count; ++index) {
     size_t pos = kBlockSize - index - 8;
     if (e.Matches(pos, "LAME")) {
-      VendorID = e.Str(pos, kVendorSize);
+      std::string signature = e.Str(pos, kSignatureSize);
+      VendorID = signature.substr(0, 4 + VersionLength(signature, 4));
       return;
     }
     if (e.Matches(pos, "GOGO")) {
@@ -281,17 +292,19 @@ uint8_t TMPEGaudio::EncoderID() const {
 }
 
 // "LAME 3.100" when the vendor text is LAME3.100: the digits and dots after
-// "LAME", which must begin with a digit, a dot and two digits, so a text
-// such as LAME3.9x leaves "LAME" alone.
+// "LAME" without a trailing dot, which must begin with a digit, a dot and two
+// digits, so a text such as LAME3.9x leaves "LAME" alone. The signature of
+// the last frames holds the whole version (LAME3.99.5); the 9-byte field of
+// the LAME tag ends in a letter there (LAME3.99r) and gives "LAME 3.99".
 std::string TMPEGaudio::Encoder() const {
   uint8_t id = EncoderID();
   std::string text = kEncoderNames[id];
   const std::string& vendor = VendorID.empty() ? VBR.VendorID : VendorID;
   if (id == kEncLame && vendor.size() >= 8 && IsDigit(vendor[4]) && vendor[5] == '.' && IsDigit(vendor[6]) &&
       IsDigit(vendor[7])) {
-    size_t end = 8;
-    while (end < vendor.size() && (IsDigit(vendor[end]) || vendor[end] == '.')) ++end;
-    text += " " + vendor.substr(4, end - 4);
+    std::string version = vendor.substr(4, VersionLength(vendor, 4));
+    while (version.back() == '.') version.pop_back();
+    text += " " + version;
   }
   return text;
 }

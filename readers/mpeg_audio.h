@@ -66,7 +66,9 @@ class TMPEGaudio {
   int64_t FileLength = 0;
   FrameData Frame;
   VBRData VBR;
-  std::string VendorID;  // encoder signature found near the end of the file, up to 9 bytes
+  // Encoder signature near the end of the file: "LAME" and its version
+  // (digits and dots, up to 20 bytes in all), or "GOGO".
+  std::string VendorID;
   int64_t ID3v2Size = 0;
   bool ID3v1Present = false;
 

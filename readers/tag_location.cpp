@@ -89,3 +89,20 @@ bool HasID3v1Tag(const TFile& File) {
   if (File.Size() < 128) return false;
   return File.ReadExact(File.Size() - 128, 3, bytes) && bytes == "TAG";
 }
+
+int64_t GetTrailingTagsSize(const TFile& File) {
+  constexpr int64_t kID3v1Size = 128;
+  constexpr size_t kApeFooterSize = 32;
+  constexpr uint32_t kApeHasHeader = 0x80000000;
+  int64_t id3v1 = HasID3v1Tag(File) ? kID3v1Size : 0;
+  int64_t footer_pos = File.Size() - id3v1 - static_cast<int64_t>(kApeFooterSize);
+  std::string footer;
+  if (footer_pos < 0 || !File.ReadExact(footer_pos, kApeFooterSize, footer)) return id3v1;
+  TByteView f(footer);
+  if (!f.Matches(0, "APETAGEX")) return id3v1;
+  // The size counts the items and the footer; the header comes on top.
+  int64_t ape = f.LE32(12);
+  if (f.LE32(20) & kApeHasHeader) ape += static_cast<int64_t>(kApeFooterSize);
+  if (ape < static_cast<int64_t>(kApeFooterSize) || ape > File.Size() - id3v1) return id3v1;
+  return id3v1 + ape;
+}

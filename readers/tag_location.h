@@ -36,3 +36,9 @@ int64_t GetID3v2Size(const TFile& File);
 // True when the 128 bytes at the end of the file begin with "TAG".
 bool HasID3v1Tag(const std::string& FileName);
 bool HasID3v1Tag(const TFile& File);
+
+// The bytes that tags take at the end of the file: an ID3v1 block and an
+// APEv2 (or version 1000) tag before it, with the tag's header when its
+// flags say there is one; 0 when there are none. A tag size that does not
+// fit the file counts as no tag.
+int64_t GetTrailingTagsSize(const TFile& File);

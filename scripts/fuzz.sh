@@ -13,6 +13,16 @@ seconds=${1:?usage: scripts/fuzz.sh SECONDS [TARGET...]}
 shift
 [[ "$seconds" =~ ^[0-9]+$ ]] || { echo "SECONDS must be a whole number" >&2; exit 2; }
 
+# A target name that fuzz/ does not define is a mistake in the call, not a
+# finding: say so before building anything.
+known=$(sed -n 's/^velloran_fuzz_target(\(fuzz_[a-z0-9_]*\) .*/\1/p' "$top/fuzz/CMakeLists.txt")
+for target in "$@"; do
+  if ! grep -qxF -- "$target" <<<"$known"; then
+    echo "no fuzz target named $target; the targets are:" $known >&2
+    exit 2
+  fi
+done
+
 "$top/scripts/install-deps.sh"
 
 dir="$top/build-fuzz"
@@ -22,24 +32,18 @@ CC=clang CXX=clang++ cmake -S "$top" -B "$dir" -G Ninja "${opts[@]}" >/dev/null
 cmake --build "$dir" -j "$(nproc)"
 
 fixtures="$top/tests/fixtures"
-# The committed files that seed each target's corpus.
+# The extensions the program reads, as a pattern: mp3|mp2|...
+known=$("$dir/bin/velloran-report" --list-extensions | sed 's/^\.//' | paste -sd '|')
+# The committed files that seed each target's corpus: its line in
+# fuzz/seeds.txt, and for the whole loader every fixture the program reads.
 seeds_of() {
-  case "$1" in
-    fuzz_id3v1) echo "$fixtures"/foundation/*.mp3 "$fixtures"/mpeg/*.mp3 "$fixtures"/apeflac/*.ape ;;
-    fuzz_id3v2) echo "$fixtures"/foundation/*.mp3 "$fixtures"/mpeg/*.mp3 "$fixtures"/apeflac/id3.flac ;;
-    fuzz_mpeg_audio) echo "$fixtures"/foundation/*.mp3 "$fixtures"/mpeg/*.mp[123] ;;
-    fuzz_mpeg_plus) echo "$fixtures"/apeflac/*.mpc ;;
-    fuzz_apev2 | fuzz_monkey) echo "$fixtures"/apeflac/*.ape "$fixtures"/apeflac/*.mpc ;;
-    fuzz_flac) echo "$fixtures"/apeflac/*.flac ;;
-    fuzz_aac) echo "$fixtures"/apeflac/*.aac ;;
-    fuzz_mp4) echo "$fixtures"/mp4/*.m4[ab] "$fixtures"/mp4/*.mp4 ;;
-    fuzz_opus) echo "$fixtures"/opus/*.opus "$fixtures"/opus/*.ogg ;;
-    fuzz_wma_info | fuzz_asf_store) echo "$fixtures"/wma/* ;;
-    fuzz_ogg_read | fuzz_ogg_rewrite) echo "$fixtures"/ogg/*.ogg ;;
-    fuzz_template) echo "$top"/Templates/*.htm ;;
-    fuzz_load_file) find "$fixtures" -type f \( -name '*.mp?' -o -name '*.ogg' -o -name '*.wm?' -o -name '*.asf' \
-                       -o -name '*.ape' -o -name '*.mpc' -o -name '*.aac' -o -name '*.flac' \) ;;
-  esac
+  if [[ "$1" == fuzz_load_file ]]; then
+    find "$fixtures" -type f | grep -iE "\.($known)\$" || true
+  else
+    local patterns
+    patterns=$(awk -v t="$1" '$1 == t { $1 = ""; print }' "$top/fuzz/seeds.txt")
+    (cd "$top" && for f in $patterns; do [[ -f "$f" ]] && echo "$top/$f"; done) || true
+  fi
   # Inputs that once failed stay in every matching corpus.
   [[ -d "$fixtures/regressions" ]] && find "$fixtures/regressions" -type f -name "$1.*" || true
 }

@@ -24,6 +24,12 @@ packages=(
   xdotool
   clang
   libclang-rt-14-dev
+  desktop-file-utils
+  appstream
+  librsvg2-bin
+  file
+  fakeroot
+  lintian
 )
 
 missing=()

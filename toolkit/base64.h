@@ -10,3 +10,6 @@
 // other character outside the alphabet, or a length no encoder writes,
 // gives false with out empty.
 bool Base64Decode(std::string_view text, std::string& out);
+
+// bytes in Base64 with "=" padding.
+std::string Base64Encode(std::string_view bytes);

@@ -5,8 +5,10 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <climits>
 #include <cstdlib>
 #include <cstring>
+#include <string_view>
 #include <vector>
 
 TFile::TFile(TFile&& other) noexcept
@@ -177,9 +179,24 @@ bool WriteFileReplacing(const std::string& path, const std::string& bytes) {
   return out.IsOpen() && out.Write(bytes) && out.Commit();
 }
 
+namespace {
+
+// The mkstemp pattern of a temporary file beside target: the target's name
+// with a unique suffix, or, when that would be longer than a file name may
+// be, a short unique name in the same folder.
+std::string TempPattern(const std::string& target) {
+  static constexpr std::string_view kSuffix = ".XXXXXX";
+  size_t name_start = target.rfind('/');
+  name_start = name_start == std::string::npos ? 0 : name_start + 1;
+  if (target.size() - name_start + kSuffix.size() <= NAME_MAX) return target + std::string(kSuffix);
+  return target.substr(0, name_start) + ".velloran-tmp" + std::string(kSuffix);
+}
+
+}  // namespace
+
 TReplacingFile::TReplacingFile(const std::string& target) : target_(target) {
   if (target.empty()) return;
-  std::string pattern = target + ".XXXXXX";
+  std::string pattern = TempPattern(target);
   std::vector<char> name(pattern.begin(), pattern.end());
   name.push_back('\0');
   int fd = ::mkstemp(name.data());

@@ -7,6 +7,8 @@
 #include <filesystem>
 #include <system_error>
 
+#include "toolkit/product_version.h"
+
 namespace {
 
 std::vector<std::string>& Arguments() {
@@ -56,11 +58,22 @@ std::string ProgramFolder() {
   return slash == std::string::npos ? std::string("./") : path.substr(0, slash + 1);
 }
 
-std::string WritableFolder() {
-  std::string folder = ProgramFolder();
-  if (::access(folder.c_str(), W_OK) == 0) return folder;
+bool IsInstalledCopy() {
+  std::error_code ec;
+  return std::filesystem::is_directory(ProgramFolder() + kInstalledDataFromProgram, ec);
+}
+
+std::string DataFolder() {
+  if (!IsInstalledCopy()) return ProgramFolder();
+  // Named without "..", so messages show a plain path.
+  return WithSlash(std::filesystem::path(ProgramFolder() + kInstalledDataFromProgram).lexically_normal().string());
+}
+
+std::string UserDataFolder() {
   std::string base;
-  if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg != nullptr && *xdg != '\0') {
+  // A relative XDG_DATA_HOME is invalid and ignored, as the base
+  // directory rules ask.
+  if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg != nullptr && *xdg == '/') {
     base = xdg;
   } else if (const char* home = std::getenv("HOME"); home != nullptr && *home != '\0') {
     base = std::string(home) + "/.local/share";
@@ -71,6 +84,13 @@ std::string WritableFolder() {
   std::error_code ec;
   std::filesystem::create_directories(own, ec);
   return own;
+}
+
+std::string WritableFolder() {
+  if (IsInstalledCopy()) return UserDataFolder();
+  std::string folder = ProgramFolder();
+  if (::access(folder.c_str(), W_OK) == 0) return folder;
+  return UserDataFolder();
 }
 
 void SetMessageNotifier(TMessageNotifier notifier) { Notifier() = std::move(notifier); }

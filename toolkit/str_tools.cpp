@@ -38,7 +38,8 @@ std::string TStrTools::FormatDuration(uint32_t seconds, const std::string& separ
   }
   auto two = [this](uint32_t v) { return ZeroPad(static_cast<int32_t>(v), 2).substr(0, 2); };
   if (hours == 0) return two(minutes) + separator + two(secs);
-  return two(hours) + separator + two(minutes) + separator + two(secs);
+  // Hours are written in full: a catalogue of 500 hours reads 500:00:00.
+  return ZeroPad(static_cast<int32_t>(hours), 2) + separator + two(minutes) + separator + two(secs);
 }
 
 std::string TFileTools::CleanFileName(std::string_view text) const {

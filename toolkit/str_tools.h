@@ -14,8 +14,8 @@ class TStrTools {
   std::string FormatThousands(int32_t value, const std::string& separator) const;
   // 5 with width 2 gives 05; a longer text is not cut.
   std::string ZeroPad(int32_t value, int width) const;
-  // mm:ss up to and including 60 minutes, hh:mm:ss beyond; each part keeps
-  // at most two digits, so 100 hours show as 10:00:00.
+  // mm:ss up to and including 60 minutes, hh:mm:ss beyond; hours are
+  // written in full, so 500 hours show as 500:00:00.
   std::string FormatDuration(uint32_t seconds, const std::string& separator) const;
 };
 

@@ -146,6 +146,18 @@ std::string Utf8Left(std::string_view text, size_t n) {
   return std::string(text.substr(0, i));
 }
 
+std::string Utf8LeftBytes(std::string_view text, size_t max_bytes) {
+  size_t i = 0;
+  while (i < text.size()) {
+    char32_t cp;
+    size_t len = DecodeUtf8At(text, i, cp);
+    if (len == 0) len = 1;
+    if (len > max_bytes - i) break;
+    i += len;
+  }
+  return std::string(text.substr(0, i));
+}
+
 bool IsValidUtf8(std::string_view text) {
   for (size_t i = 0; i < text.size();) {
     char32_t cp;

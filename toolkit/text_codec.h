@@ -34,6 +34,10 @@ size_t Utf8Length(std::string_view text);
 // The first n characters of UTF-8 text, never cutting a character in half.
 std::string Utf8Left(std::string_view text, size_t n);
 
+// The longest start of UTF-8 text of at most max_bytes bytes that does not
+// cut a character in half.
+std::string Utf8LeftBytes(std::string_view text, size_t max_bytes);
+
 // Whether the bytes are well-formed UTF-8.
 bool IsValidUtf8(std::string_view text);
 

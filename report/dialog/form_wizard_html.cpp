@@ -246,7 +246,7 @@ void TFormWizardHTML::FillCharsetList() {
 void TFormWizardHTML::FillTemplateList() {
   if (FLoading) return;
   ComboTemplates->clear();
-  for (const std::string& name : ListTemplateFiles(FEngine->FTemplatesFolder)) ComboTemplates->addItem(FromUtf8(name));
+  for (const std::string& name : ListTemplateFiles(FEngine->TemplateFolders())) ComboTemplates->addItem(FromUtf8(name));
 }
 
 QString TFormWizardHTML::CharsetLine() const { return HCharset->text(); }

@@ -2,6 +2,7 @@
 
 #include <iconv.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdint>
 
@@ -85,15 +86,18 @@ class TConverter {
   TConverter& operator=(const TConverter&) = delete;
   bool IsOpen() const { return cd_ != kNone; }
 
-  // Converts as much of in as the target charset holds, appending to out.
-  // Gives true when everything was converted; false with in at the first
-  // character that could not be.
-  bool Convert(std::string_view& in, std::string& out) {
+  enum class TResult { Done, Stopped, CutShort };
+  // Converts as much of in as the target charset holds, appending to out,
+  // and leaves in at what was not converted: Done when that is nothing,
+  // CutShort when in ends inside a character, Stopped at a character the
+  // charset lacks or a byte that is not UTF-8.
+  TResult Convert(std::string_view& in, std::string& out) {
     char* src = const_cast<char*>(in.data());
     size_t src_left = in.size();
-    bool done = Run(&src, &src_left, out);
+    int error = Run(&src, &src_left, out);
     in = std::string_view(src, src_left);
-    return done;
+    if (error == 0) return TResult::Done;
+    return error == EINVAL ? TResult::CutShort : TResult::Stopped;
   }
   // Brings a stateful charset back to its initial shift state.
   void Finish(std::string& out) { Run(nullptr, nullptr, out); }
@@ -101,18 +105,20 @@ class TConverter {
  private:
   static inline const iconv_t kNone = reinterpret_cast<iconv_t>(-1);
 
-  bool Run(char** src, size_t* src_left, std::string& out) {
+  // Converts into a fixed buffer and appends what came out, so each call
+  // costs what it converts and writes, however much input remains: the page
+  // encoder calls it again after every character the charset lacks.
+  // Gives 0 when everything was converted, else the converter's errno.
+  int Run(char** src, size_t* src_left, std::string& out) {
+    char buffer[4096];
     for (;;) {
-      size_t used = out.size();
-      size_t room = (src_left != nullptr ? *src_left : 0) * 2 + 32;
-      out.resize(used + room);
-      char* dst = out.data() + used;
-      size_t dst_left = room;
+      char* dst = buffer;
+      size_t dst_left = sizeof buffer;
       size_t result = iconv(cd_, src, src_left, &dst, &dst_left);
       int error = errno;
-      out.resize(used + (room - dst_left));
-      if (result != static_cast<size_t>(-1)) return true;
-      if (error != E2BIG) return false;
+      out.append(buffer, sizeof buffer - dst_left);
+      if (result != static_cast<size_t>(-1)) return 0;
+      if (error != E2BIG) return error;
     }
   }
 
@@ -132,6 +138,15 @@ size_t DecodeUtf8(std::string_view text, char32_t& cp) {
   return length;
 }
 
+// The length of text's first piece of at most size bytes, cut before a
+// UTF-8 lead byte where one lies within the last three bytes.
+size_t CharacterBoundary(std::string_view text, size_t size) {
+  if (size >= text.size()) return text.size();
+  for (size_t cut = size; cut + 3 >= size && cut > 0; --cut)
+    if ((static_cast<uint8_t>(text[cut]) & 0xC0) != 0x80) return cut;
+  return size;
+}
+
 }  // namespace
 
 std::string EncodePage(std::string_view utf8_page, const std::string& charset) {
@@ -139,8 +154,29 @@ std::string EncodePage(std::string_view utf8_page, const std::string& charset) {
   if (!converter.IsOpen()) return std::string(utf8_page);
   std::string out;
   out.reserve(utf8_page.size() + utf8_page.size() / 8);
+  // The converter gets the page in pieces: a conversion that stops at a
+  // character the charset lacks costs the converter work in proportion to
+  // the input it was given, so whole-page calls would make a page of such
+  // characters quadratic. A piece doubles after each clean conversion and
+  // shrinks back after a stop, so text the charset holds goes in large
+  // pieces and text it lacks in small ones.
+  constexpr size_t kSmallPiece = 64;
+  constexpr size_t kLargePiece = 64 * 1024;
+  size_t piece_size = kSmallPiece;
   std::string_view rest = utf8_page;
-  while (!converter.Convert(rest, out) && !rest.empty()) {
+  while (!rest.empty()) {
+    std::string_view piece = rest.substr(0, CharacterBoundary(rest, piece_size));
+    const size_t given = piece.size();
+    const TConverter::TResult result = converter.Convert(piece, out);
+    const size_t consumed = given - piece.size();
+    rest.remove_prefix(consumed);
+    if (result == TConverter::TResult::Done) {
+      piece_size = std::min(piece_size * 2, kLargePiece);
+      continue;
+    }
+    piece_size = kSmallPiece;
+    // A character cut at the end of the piece goes whole into the next one.
+    if (result == TConverter::TResult::CutShort && consumed > 0) continue;
     // A character the charset lacks, or a byte that is not UTF-8: write it
     // as a character reference, itself converted so that it comes out right
     // in any charset (shift states and wide encodings included).

@@ -1,6 +1,7 @@
 #include "report/engine/report_engine.h"
 
 #include <algorithm>
+#include <cctype>
 #include <climits>
 #include <ctime>
 #include <exception>
@@ -8,6 +9,7 @@
 #include <optional>
 
 #include "report/engine/page_text.h"
+#include "report/engine/placeholders.h"
 #include "report/engine/templates.h"
 #include "toolkit/file_io.h"
 #include "toolkit/product.h"
@@ -22,49 +24,6 @@ constexpr std::string_view kRepeatEnd = "<!-- {repeat_end} -->";
 constexpr char kPreviewName[] = "album_preview.htm";
 constexpr char kDefaultImageName[] = "image.jpg";
 
-// A line under replacement, with its lower-case twin for finding
-// placeholders in any letter case. Lower-casing ASCII keeps every byte in
-// place, so positions found in the twin hold in the line.
-class TLine {
- public:
-  explicit TLine(std::string text) : text_(std::move(text)), lower_(AsciiLower(text_)) {}
-  const std::string& Text() const { return text_; }
-  // Whether key (lower case) occurs exactly as written.
-  bool HasExactly(std::string_view key) const { return text_.find(key) != std::string::npos; }
-  // Replaces every occurrence of key (lower case) in any letter case.
-  void Replace(std::string_view key, std::string_view value) {
-    size_t pos = lower_.find(key);
-    if (pos == std::string::npos) return;
-    std::string out;
-    size_t from = 0;
-    for (; pos != std::string::npos; pos = lower_.find(key, from)) {
-      out.append(text_, from, pos - from);
-      out.append(value);
-      from = pos + key.size();
-    }
-    out.append(text_, from);
-    text_ = std::move(out);
-    lower_ = AsciiLower(text_);
-  }
-
- private:
-  std::string text_;
-  std::string lower_;
-};
-
-// Comment and lyrics keep their line feeds; a CR becomes a line break.
-std::string BreakLines(std::string_view text) {
-  std::string out;
-  for (char c : text) {
-    if (c == '\r') {
-      out += "<br>";
-    } else {
-      out += c;
-    }
-  }
-  return out;
-}
-
 std::string NameWithoutFolder(const std::string& path) {
   size_t slash = path.rfind('/');
   return slash == std::string::npos ? path : path.substr(slash + 1);
@@ -78,6 +37,21 @@ std::string WithHtmExtension(const std::string& path) {
   size_t dot = path.rfind('.');
   if (dot == std::string::npos || dot < name_start) return path + ".htm";
   return path.substr(0, dot) + ".htm";
+}
+
+// The file a path names once links are followed: a report written to a
+// link replaces the file the link points to (even one not there yet) and
+// the link stays. A chain is followed for as many steps as the system
+// itself would follow.
+std::string FollowLinks(std::string path) {
+  for (int step = 0; step < 40; ++step) {
+    std::error_code ec;
+    if (!std::filesystem::is_symlink(path, ec)) break;
+    std::filesystem::path link = std::filesystem::read_symlink(path, ec);
+    if (ec) break;
+    path = (link.is_absolute() ? link : std::filesystem::path(path).parent_path() / link).lexically_normal().string();
+  }
+  return path;
 }
 
 // Today's date in the user's short date format.
@@ -109,11 +83,21 @@ std::string CharsetMetaLine(const std::string& charset_name) {
 
 std::string ReportFileBaseName(const std::string& title) {
   std::string name = TFileTools().CleanFileName(title);
-  return name.empty() ? "Untitled" : name;
+  // A name of blanks and punctuation alone ("...", "- -") names nothing a
+  // user would look for, and "." or ".." names a folder.
+  bool has_word = std::any_of(name.begin(), name.end(), [](char c) {
+    return static_cast<unsigned char>(c) >= 0x80 || std::isalnum(static_cast<unsigned char>(c));
+  });
+  if (!has_word) return "Untitled";
+  // The name and the longest extension it gets (".htm", ".jpg", ".png")
+  // fit the longest file name the file system takes, in bytes.
+  constexpr size_t kExtensionRoom = 4;
+  return Utf8LeftBytes(name, NAME_MAX - kExtensionRoom);
 }
 
 TReportEngine::TReportEngine()
-    : FTemplatesFolder(ProgramFolder() + "Templates/"),
+    : FTemplatesFolder(DataFolder() + "Templates/"),
+      FUserTemplatesFolder(WritableFolder() + "Templates/"),
       FTempFolder(WritableFolder() + "temp/"),
       FHomePage(kHomePage),
       FProductName(kProductName) {
@@ -121,6 +105,11 @@ TReportEngine::TReportEngine()
   // Rows show no picture; the one cover the report uses is read when
   // CopyCoverImage asks for it.
   FAudioFile.ReadPictures = false;
+}
+
+std::vector<std::string> TReportEngine::TemplateFolders() const {
+  if (FUserTemplatesFolder.empty() || FUserTemplatesFolder == FTemplatesFolder) return {FTemplatesFolder};
+  return {FUserTemplatesFolder, FTemplatesFolder};
 }
 
 TReportResult TReportEngine::BuildReport(TReportMode mode) {
@@ -149,7 +138,7 @@ TReportResult TReportEngine::Generate(TReportMode mode) {
   }
   // The template first, so that a missing one is told before any music
   // file is read.
-  std::string template_path = FindTemplateFile(FTemplatesFolder, FTemplateName);
+  std::string template_path = FindTemplateFile(TemplateFolders(), FTemplateName);
   std::string template_bytes;
   if (template_path.empty() || !ReadWholeFile(template_path, template_bytes)) {
     NotifyUser("Cannot open file " + (template_path.empty() ? FTemplatesFolder + FTemplateName : template_path));
@@ -219,42 +208,47 @@ void TReportEngine::WriteRepeatBlock(const std::vector<std::string>& block, std:
 
 std::string TReportEngine::ReplaceTags(const std::string& line, const TTagFull& tags, const TMpegTotal& stream) {
   if (line.find('{') == std::string::npos) return line;
+  // These five are replaced only on lines that hold them written in lower
+  // case at least once; elsewhere another spelling stays as it is. The
+  // template line decides, never a value inserted into it.
+  const bool counter = line.find("{counter}") != std::string::npos;
+  const bool image = line.find("{image}") != std::string::npos;
+  const bool image_name = line.find("{image_name}") != std::string::npos;
+  const bool comment = line.find("{comment}") != std::string::npos;
+  const bool lyrics = line.find("{lyrics}") != std::string::npos;
+  if (image || image_name) FImageUsed = true;
+
   const TStrTools& tools = FAudioFile.StrTools();
-  TLine out(line);
-  out.Replace("<!-- {charset} -->", FCharsetLine);
-  out.Replace("{page_title}", FTitle);
-  out.Replace("{artist}", HtmlEscape(tags.Artist));
-  out.Replace("{album}", HtmlEscape(tags.Album));
-  out.Replace("{year}", HtmlEscape(tags.Year));
-  out.Replace("{genre}", HtmlEscape(tags.Genre));
-  out.Replace("{track}", HtmlEscape(tags.TrackText));
-  out.Replace("{title}", HtmlEscape(tags.Title));
-  out.Replace("{time}", HtmlEscape(stream.DurationText));
-  out.Replace("{size}", std::to_string(stream.FileSizeKB));
-  out.Replace("{bitrate}", std::to_string(stream.BitRate));
-  out.Replace("{sample_rate}", std::to_string(stream.SampleRate));
-  out.Replace("{file_name}", HtmlEscape(FCurrentFileName));
-  out.Replace("{total}", std::to_string(FTotalFiles));
-  out.Replace("{link}", HtmlEscape(tags.Link));
-  out.Replace("{total_size}", tools.FormatThousands(static_cast<int32_t>(std::min<uint32_t>(FTotalSize, INT32_MAX)), " "));
-  out.Replace("{total_time}", tools.FormatDuration(FTotalTime, ":"));
-  // The last five run only where the placeholder is written in lower case
-  // at least once; elsewhere another spelling stays as it is.
-  if (out.HasExactly("{counter}")) {
-    out.Replace("{counter}", std::to_string(FCounter));
-    ++FCounter;
-  }
-  if (out.HasExactly("{image}")) {
-    FImageUsed = true;
-    out.Replace("{image}", "<img src=\"" + HtmlEscape(FImageName) + "\">");
-  }
-  if (out.HasExactly("{image_name}")) {
-    FImageUsed = true;
-    out.Replace("{image_name}", HtmlEscape(FImageName));
-  }
-  if (out.HasExactly("{comment}")) out.Replace("{comment}", BreakLines(HtmlEscape(tags.Comment)));
-  if (out.HasExactly("{lyrics}")) out.Replace("{lyrics}", BreakLines(HtmlEscape(tags.Lyrics)));
-  return out.Text();
+  auto value_of = [&](std::string_view key) -> std::optional<std::string> {
+    if (key == "<!-- {charset} -->") return FCharsetLine;  // a meta line, as typed
+    if (key == "{page_title}") return PageText(FTitle);
+    if (key == "{artist}") return PageText(tags.Artist);
+    if (key == "{album}") return PageText(tags.Album);
+    if (key == "{year}") return PageText(tags.Year);
+    if (key == "{genre}") return PageText(tags.Genre);
+    if (key == "{track}") return PageText(tags.TrackText);
+    if (key == "{title}") return PageText(tags.Title);
+    if (key == "{time}") return PageText(stream.DurationText);
+    if (key == "{size}") return std::to_string(stream.FileSizeKB);
+    if (key == "{bitrate}") return std::to_string(stream.BitRate);
+    if (key == "{sample_rate}") return std::to_string(stream.SampleRate);
+    if (key == "{file_name}") return PageText(FCurrentFileName);
+    if (key == "{total}") return std::to_string(FTotalFiles);
+    if (key == "{link}") return PageLink(tags.Link);
+    if (key == "{total_size}")
+      return tools.FormatThousands(static_cast<int32_t>(std::min<uint32_t>(FTotalSize, INT32_MAX)), " ");
+    if (key == "{total_time}") return tools.FormatDuration(FTotalTime, ":");
+    if (key == "{counter}" && counter) return std::to_string(FCounter);
+    if (key == "{image}" && image) return "<img src=\"" + HtmlEscape(FImageName) + "\">";
+    if (key == "{image_name}" && image_name) return HtmlEscape(FImageName);
+    if (key == "{comment}" && comment) return PageTextWithBreaks(tags.Comment);
+    if (key == "{lyrics}" && lyrics) return PageTextWithBreaks(tags.Lyrics);
+    return std::nullopt;
+  };
+  std::string replaced = SubstitutePlaceholders(line, value_of);
+  // One step per line, however often the line holds the counter.
+  if (counter) ++FCounter;
+  return replaced;
 }
 
 std::string TReportEngine::FooterLine() const {
@@ -375,11 +369,12 @@ TReportResult TReportEngine::WritePreview(const std::string& page) {
 
 TReportResult TReportEngine::WriteExport(const std::string& page) {
   std::string target = WithHtmExtension(FOutputFileName);
-  size_t slash = target.rfind('/');
-  if (FOutputFileName.empty() || slash == std::string::npos) {
+  if (FOutputFileName.empty() || target.rfind('/') == std::string::npos) {
     NotifyUser("Unable to create directory");
     return TReportResult::Failed;
   }
+  target = FollowLinks(target);
+  size_t slash = target.rfind('/');
   std::string folder = target.substr(0, slash + 1);
   std::error_code ec;
   std::filesystem::create_directories(folder, ec);

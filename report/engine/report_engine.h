@@ -29,10 +29,12 @@
 // NotifyUser, and BuildReport gives Failed or NoTemplates; nothing is then
 // written. The engine throws nothing out of BuildReport.
 //
-// Text. Everything inside is UTF-8. Tag values are HTML-escaped when they
-// are inserted, so a title holding "<" or "&" shows as written and a tag
-// cannot add markup to the page; what the user typed (title, charset line)
-// goes in as it stands. The finished page is encoded in the charset the
+// Text. Everything inside is UTF-8. Tag values and the page title are
+// HTML-escaped when they are inserted (control characters dropped), so a
+// title holding "<" or "&" shows as written and a tag cannot add markup to
+// the page; a line is read once, so a value holding "{year}" stays as
+// written. The charset line goes in as typed: it is a meta line by design.
+// The finished page is encoded in the charset the
 // charset line declares ("charset=NAME"); a character that charset cannot
 // hold is written as a numeric character reference "&#NNNN;". A line naming
 // no charset this system can convert to gives a UTF-8 page. Templates are
@@ -88,12 +90,17 @@ class TReportEngine {
   TReportEngine(const TReportEngine&) = delete;
   TReportEngine& operator=(const TReportEngine&) = delete;
 
+  // The folders templates are listed from and looked up in: the user's
+  // own first, so that their copy wins on a name clash, then the shipped
+  // one; a folder named twice (a build tree's) is given once.
+  std::vector<std::string> TemplateFolders() const;
+
   // ---- What the front end supplies -------------------------------------
 
   // The engine's own audio file object; FileList holds the report's files
   // (full paths) in report order.
   TAudioFile FAudioFile;
-  // The template: a name looked up in FTemplatesFolder without regard to
+  // The template: a name looked up in TemplateFolders() without regard to
   // letter case, or a path (anything holding "/"). Empty means the template
   // list is empty.
   std::string FTemplateName;
@@ -119,8 +126,9 @@ class TReportEngine {
 
   // ---- Folders and fixed texts (set by the constructor) ----------------
 
-  std::string FTemplatesFolder;  // ProgramFolder() + "Templates/"
-  std::string FTempFolder;       // WritableFolder() + "temp/"
+  std::string FTemplatesFolder;      // the shipped ones: DataFolder() + "Templates/"
+  std::string FUserTemplatesFolder;  // the user's own: WritableFolder() + "Templates/"
+  std::string FTempFolder;           // WritableFolder() + "temp/"
   std::string FHomePage;         // kHomePage
   std::string FProductName;      // kProductName
 
@@ -139,9 +147,10 @@ class TReportEngine {
 
   // Runs one generation.
   TReportResult BuildReport(TReportMode mode);
-  // The line with all placeholders replaced, per-file ones from tags and
-  // stream. Advances FCounter when the line holds "{counter}" and sets
-  // FImageUsed when it holds "{image}" or "{image_name}".
+  // The line with all placeholders replaced in one pass, per-file ones from
+  // tags and stream; inserted values are not searched again. Advances
+  // FCounter when the line holds "{counter}" and sets FImageUsed when it
+  // holds "{image}" or "{image_name}".
   std::string ReplaceTags(const std::string& line, const TTagFull& tags, const TMpegTotal& stream);
   // Fills FTotalSize and FTotalTime from every file of the list and sets
   // FTotalsReady.

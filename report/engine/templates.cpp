@@ -50,3 +50,22 @@ std::string FindTemplateFile(const std::string& folder, const std::string& name)
     if (AsciiLower(candidate) == wanted) return WithSlash(folder) + candidate;
   return {};
 }
+
+std::vector<std::string> ListTemplateFiles(const std::vector<std::string>& folders) {
+  std::vector<std::string> names;
+  for (const std::string& folder : folders) {
+    std::vector<std::string> listed = ListTemplateFiles(folder);
+    names.insert(names.end(), listed.begin(), listed.end());
+  }
+  std::sort(names.begin(), names.end());
+  names.erase(std::unique(names.begin(), names.end()), names.end());
+  return names;
+}
+
+std::string FindTemplateFile(const std::vector<std::string>& folders, const std::string& name) {
+  for (const std::string& folder : folders) {
+    std::string found = FindTemplateFile(folder, name);
+    if (!found.empty()) return found;
+  }
+  return {};
+}

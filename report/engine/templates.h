@@ -16,3 +16,9 @@ std::vector<std::string> ListTemplateFiles(const std::string& folder);
 // holds a "/") and is then taken as it stands. Empty when there is no such
 // regular file.
 std::string FindTemplateFile(const std::string& folder, const std::string& name);
+
+// The same over several folders, the user's own first: the names found in
+// any of them, listed once and sorted; a name is found in the first folder
+// that holds it, so a user's copy wins over a shipped one of the same name.
+std::vector<std::string> ListTemplateFiles(const std::vector<std::string>& folders);
+std::string FindTemplateFile(const std::vector<std::string>& folders, const std::string& name);

@@ -3,6 +3,7 @@
 // the layout file and the report folders of the window land there.
 
 #include <QApplication>
+#include <QSettings>
 #include <gtest/gtest.h>
 
 #include "support/test_support.h"
@@ -17,6 +18,9 @@ class TQtEnvironment : public testing::Environment {
     app_ = std::make_unique<QApplication>(argc_, argv_);
     folder_ = std::make_unique<test::TempDir>();
     SetProgramPath(folder_->File("velloran"));
+    // The window's settings of this test program stay in its own folder,
+    // away from the user's and from other test programs running beside it.
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, QString::fromStdString(folder_->File("config")));
   }
   void TearDown() override {
     SetProgramPath("");

@@ -7,6 +7,7 @@
 #include <QMenu>
 #include <QMimeData>
 #include <QProgressDialog>
+#include <QSettings>
 #include <QTimer>
 #include <QUrl>
 #include <filesystem>
@@ -34,6 +35,7 @@ struct WindowFixture : testing::Test {
   std::vector<std::string> messages;
   WindowFixture() {
     fs::remove(LayoutFile());
+    QSettings(QStringLiteral("Velloran"), QStringLiteral("Velloran")).clear();  // no state of earlier tests
     SetMessageNotifier([this](const std::string& m) { messages.push_back(m); });
   }
   ~WindowFixture() override {
@@ -49,7 +51,7 @@ struct WindowFixture : testing::Test {
     auto* selection = window.List()->selectionModel();
     selection->clearSelection();
     for (int row : rows)
-      selection->select(window.Model()->index(row, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
+      selection->select(window.List()->ViewIndex(row), QItemSelectionModel::Select | QItemSelectionModel::Rows);
   }
   static void Drop(QWidget* target, const QStringList& paths, bool* enterAccepted = nullptr) {
     QMimeData mime;
@@ -68,13 +70,16 @@ struct WindowFixture : testing::Test {
 TEST_F(WindowFixture, StartsEmptyWithItsCaptionFoldersAndPreference) {
   TFormMain window;
   EXPECT_EQ(window.windowTitle(), "VLR Velloran 1.2");
-  EXPECT_EQ(window.size(), QSize(678, 438));
+  EXPECT_EQ(window.minimumSize(), QSize(678, 438));
+  EXPECT_GE(window.width(), 678);
+  EXPECT_GE(window.height(), 438);
   EXPECT_EQ(window.StatusLine(), "Total: 0 Selected: 0");
   EXPECT_EQ(window.AudioFile.PreferredTag, 2);
   EXPECT_TRUE(window.Action(act_ID3_v2)->isChecked());
   EXPECT_FALSE(window.Action(act_ID3_v1)->isChecked());
   EXPECT_EQ(window.Action(act_AddFiles)->shortcut(), QKeySequence("Ctrl+O"));
-  EXPECT_EQ(window.Action(act_AddFiles)->statusTip(), "Add music files to tracklist");
+  EXPECT_EQ(window.Action(act_AddFiles)->statusTip(), "");  // hints never take the status line
+  EXPECT_EQ(window.Action(act_AddFiles)->toolTip(), "Add music files to tracklist");
   EXPECT_EQ(window.Action(act_AddFolder)->shortcut(), QKeySequence("Ctrl+Shift+O"));
   EXPECT_EQ(window.Action(act_Refresh)->shortcut(), QKeySequence("F5"));
   for (const char* folder : {"Templates", "setup", "temp"})
@@ -99,13 +104,9 @@ TEST_F(WindowFixture, AddingThroughTheDialogPathAndTheDropPath) {
   EXPECT_EQ(window.StatusLine(), "Total: 2 Selected: 0");
   EXPECT_TRUE(messages.empty());
 
-  // Dropped on the list: refused. Dropped on the viewer panel: added, the
-  // folder with everything under it; the status line waits for the next
-  // selection change.
-  bool accepted = true;
-  Drop(window.List()->viewport(), Paths({"wma/tagged.wma"}), &accepted);
-  EXPECT_FALSE(accepted);
-  EXPECT_EQ(window.Model()->rowCount(), 2);
+  // Dropped on the viewer panel or on the list: added, a folder with
+  // everything under it; the status line waits for the next selection change.
+  bool accepted = false;
   Drop(window.Viewer(), Paths({"wma/tagged.wma", "foundation"}), &accepted);
   EXPECT_TRUE(accepted);
   ASSERT_EQ(window.Model()->rowCount(), 6);
@@ -113,10 +114,15 @@ TEST_F(WindowFixture, AddingThroughTheDialogPathAndTheDropPath) {
   EXPECT_EQ(window.Model()->Row(3).FileName, "plain.mp3");
   EXPECT_EQ(window.Model()->Row(5).FileName, "v1v2.mp3");
   EXPECT_EQ(window.StatusLine(), "Total: 2 Selected: 0");
+  accepted = false;
+  Drop(window.List()->viewport(), Paths({"wma/tagged.wma"}), &accepted);
+  EXPECT_TRUE(accepted);
+  ASSERT_EQ(window.Model()->rowCount(), 7);
+  EXPECT_EQ(window.Model()->Row(6).FileName, "tagged.wma");
   window.Action(act_SelectAll)->trigger();
-  EXPECT_EQ(window.StatusLine(), "Total: 6 Selected: 6");
+  EXPECT_TRUE(window.StatusLine().startsWith("Total: 7 Selected: 7   Time: ")) << window.StatusLine().toStdString();
   window.Action(act_Unselect_all)->trigger();
-  EXPECT_EQ(window.StatusLine(), "Total: 6 Selected: 0");
+  EXPECT_EQ(window.StatusLine(), "Total: 7 Selected: 0");
 }
 
 // A long add runs with a progress dialog; its Cancel stops after the
@@ -160,7 +166,7 @@ TEST_F(WindowFixture, DeleteSelectedAndClear) {
   ASSERT_EQ(window.Model()->rowCount(), 1);
   EXPECT_EQ(window.Model()->Row(0).FileName, "v1only.mp3");
   EXPECT_EQ(window.StatusLine(), "Total: 1 Selected: 0");
-  window.List()->setCurrentIndex(window.Model()->index(0, 0));
+  window.List()->setCurrentIndex(window.List()->ViewIndex(0));
   EXPECT_EQ(window.Viewer()->LineText(4), "v1only.mp3");
   window.Action(act_ClearList)->trigger();
   EXPECT_EQ(window.StatusLine(), "Total: 0 Selected: 0");
@@ -170,7 +176,7 @@ TEST_F(WindowFixture, DeleteSelectedAndClear) {
 TEST_F(WindowFixture, PreferenceSwitchRefillsRowsAndClearsTheViewer) {
   TFormMain window;
   window.AddPaths(Paths({"foundation/v1only.mp3", "apeflac/id3.flac"}));
-  window.List()->setCurrentIndex(window.Model()->index(1, 0));
+  window.List()->setCurrentIndex(window.List()->ViewIndex(1));
   EXPECT_NE(window.Viewer()->LineText(4), "... ...");
   EXPECT_FALSE(window.Model()->Row(0).HasTag);
   window.Action(act_ID3_v1)->trigger();
@@ -191,7 +197,7 @@ TEST_F(WindowFixture, ViewerShowsTheFocusedRow) {
   TFormMain window;
   window.AddPaths(Paths({"wma/tagged.wma"}) << QString::fromStdString(copy));
   const TMyNodeData& row = window.Model()->Row(0);
-  window.List()->setCurrentIndex(window.Model()->index(0, 0));
+  window.List()->setCurrentIndex(window.List()->ViewIndex(0));
   TViewerPanel* viewer = window.Viewer();
   EXPECT_EQ(viewer->LineText(1), "Test Artist - Morning Tone");
   EXPECT_EQ(viewer->LineText(2), QString::fromStdString("Test Album, Track: 3/12   [Time: " + row.DurationText + "]"));
@@ -204,7 +210,7 @@ TEST_F(WindowFixture, ViewerShowsTheFocusedRow) {
 
   // The second row's file is gone: its cached lines show, picture and lyrics stay empty.
   fs::remove(copy);
-  window.List()->setCurrentIndex(window.Model()->index(1, 0));
+  window.List()->setCurrentIndex(window.List()->ViewIndex(1));
   EXPECT_EQ(viewer->LineText(1), "Test Artist - Morning Tone");
   EXPECT_EQ(viewer->LineText(4), "gone.wma");
   EXPECT_FALSE(viewer->HasPicture());
@@ -298,7 +304,7 @@ TEST_F(WindowFixture, ColumnLayoutSurvivesARestart) {
 
 TEST(Help, AddressesAndTheShippedHelpPage) {
   QUrl page = HelpAddress(1);
-  EXPECT_EQ(page.toLocalFile().toStdString(), ProgramFolder() + "vlr.htm");
+  EXPECT_EQ(page.toLocalFile().toStdString(), DataFolder() + "vlr.htm");
   EXPECT_EQ(HelpAddress(2).toString(), kHomePage);
   QUrl mail = HelpAddress(3);
   EXPECT_EQ(mail.scheme(), "mailto");

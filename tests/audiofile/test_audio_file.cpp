@@ -1,5 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cctype>
+#include <string>
+#include <vector>
+
 #include "audiofile/audio_file.h"
 #include "support/test_support.h"
 
@@ -24,6 +29,49 @@ TEST(AudioFile, DetectFileTypeByLowerCasedExtension) {
     audio.FileName = c.name;
     audio.SetPreferredTag(c.preferred);
     EXPECT_EQ(audio.DetectFileType(), c.type) << c.name;
+  }
+}
+
+// The type table answers for every extension it lists: a type, its File
+// Type name and its row icon family, in any letter case of the name.
+TEST(AudioFile, EveryKnownExtensionHasATypeANameAndAnIcon) {
+  const std::vector<std::string> extensions = KnownExtensions();
+  for (const char* expected : {".mp3", ".mp1", ".ogg", ".asf", ".flac"})
+    EXPECT_EQ(std::count(extensions.begin(), extensions.end(), expected), 1) << expected;
+  TAudioFile audio;
+  for (const std::string& extension : extensions) {
+    ASSERT_TRUE(extension.size() > 1 && extension[0] == '.') << extension;
+    EXPECT_EQ(std::count(extensions.begin(), extensions.end(), extension), 1) << extension;
+    std::string upper = extension;
+    for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    EXPECT_NE(upper, extension) << "lower case in the table";
+    for (const std::string& name : {"/x/song" + extension, "/x/song" + upper}) {
+      audio.FileName = name;
+      const TAudioType type = audio.DetectFileType();
+      EXPECT_NE(type, atUnknown) << name;
+      EXPECT_NE(FileTypeName(type, name), "") << name;
+      EXPECT_NE(RowIconFamily(type), TIconFamily::Unknown) << name;
+    }
+  }
+}
+
+TEST(AudioFile, FileTypeNameAndIconFamilyByType) {
+  struct Case {
+    TAudioType type;
+    const char* file;
+    const char* name;
+    TIconFamily family;
+  } cases[] = {
+      {atMP3v2, "/x/a.mp3", "MP3", TIconFamily::Id3},   {atMP3v1, "/x/a.Mp2", "MP2", TIconFamily::Id3},
+      {atMP3v2, "/x/a.MP1", "MP1", TIconFamily::Id3},   {atOGG, "/x/a.ogg", "OGG", TIconFamily::Ogg},
+      {atWMA, "/x/a.wma", "WMA", TIconFamily::Wma},     {atWMV, "/x/a.WMV", "WMV", TIconFamily::Wma},
+      {atASF, "/x/a.asf", "ASF", TIconFamily::Wma},     {atAPE, "/x/a.ape", "APE", TIconFamily::Ape},
+      {atMPC, "/x/a.mpc", "MPC", TIconFamily::Ape},     {atAAC, "/x/a.aac", "AAC", TIconFamily::Id3},
+      {atFLAC, "/x/a.flac", "FLAC", TIconFamily::Id3},  {atUnknown, "/x/a.txt", "", TIconFamily::Unknown},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(FileTypeName(c.type, c.file), c.name) << c.file;
+    EXPECT_EQ(RowIconFamily(c.type), c.family) << c.file;
   }
 }
 
@@ -126,8 +174,11 @@ TEST(AudioFile, HasPreferredTagByType) {
       {atMP3v1, 1, true, false, true},  {atMP3v1, 1, false, true, false}, {atMP3v2, 2, false, true, true},
       {atMP3v2, 2, true, false, false}, {atOGG, 2, true, false, true},    {atWMA, 2, true, false, true},
       {atAPE, 2, true, false, true},    {atAAC, 1, true, false, true},    {atAAC, 2, true, false, false},
-      {atFLAC, 2, false, true, true},   {atFLAC, 1, false, true, false},  {atWMV, 2, true, true, false},
-      {atASF, 2, true, true, false},    {atMPC, 2, true, true, false},    {atUnknown, 2, true, true, false},
+      {atFLAC, 2, false, true, true},   {atFLAC, 1, false, true, false},  {atUnknown, 2, true, true, false},
+      // Musepack, WMV and ASF count their own tag (APEv2, ASF attributes),
+      // under either preference.
+      {atWMV, 2, true, false, true},    {atWMV, 1, false, true, false},   {atASF, 1, true, false, true},
+      {atASF, 2, false, false, false},  {atMPC, 2, true, false, true},    {atMPC, 1, false, true, false},
   };
   TAudioFile audio;
   for (const auto& c : cases) {

@@ -12,6 +12,7 @@
 
 #include "audiofile/audio_file.h"
 #include "toolkit/str_tools.h"
+#include "support/music_fixtures.h"
 #include "support/test_support.h"
 
 namespace {

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "audiofile/audio_file.h"
+#include "toolkit/text_codec.h"
 #include "support/test_support.h"
 
 namespace {
@@ -67,7 +68,12 @@ TEST_F(LoadApeFlac, TagVersionAndMusepackTags) {
   EXPECT_EQ(audio.Tags.Title, "Old Tag");
   EXPECT_EQ(audio.Tags.TrackNumber, 12);
   EXPECT_EQ(audio.Tags.TagVersion, "1000");
-  EXPECT_FALSE(audio.HasPreferredTag());  // never for Musepack
+  // Its APEv2 tag counts, so the row is coloured as tagged and the report
+  // is named from it.
+  EXPECT_TRUE(audio.HasPreferredTag());
+  const std::string name = audio.GetReportName(test::Fixture("apeflac/v1000.mpc"));
+  EXPECT_EQ(name, TrimControls(audio.Tags.Year + " " + audio.Tags.Album));
+  EXPECT_NE(name, "Untitled");
   // With a comma as thousands separator.
   TNumberFormat comma{".", ","};
   EXPECT_EQ(FormatGrouped4(2000, comma), "2,000");

@@ -68,12 +68,15 @@ TEST(LoadWma, AttributeTable) {
   EXPECT_EQ(audio.Stream.DurationText, "01:02");
   EXPECT_EQ(audio.Stream.Encoder, "");
 
-  // The same file as .wmv: read alike, but that type has no preferred tag.
-  audio.FileName = dir.Write("all.wmv", test::ReadAll(audio.FileName));
-  ASSERT_TRUE(audio.LoadFile());
-  EXPECT_EQ(audio.FileType, atWMV);
-  EXPECT_EQ(audio.Tags.Title, "vc");
-  EXPECT_FALSE(audio.HasPreferredTag());
+  // The same file as .wmv and .asf: read alike, and their attributes are
+  // their preferred tag as for WMA.
+  for (TAudioType type : {atWMV, atASF}) {
+    audio.FileName = dir.Write(type == atWMV ? "all.wmv" : "all.asf", test::ReadAll(dir.File("all.wma")));
+    ASSERT_TRUE(audio.LoadFile());
+    EXPECT_EQ(audio.FileType, type);
+    EXPECT_EQ(audio.Tags.Title, "vc");
+    EXPECT_TRUE(audio.HasPreferredTag()) << int(type);
+  }
 }
 
 TEST(LoadWma, NotAWindowsMediaFile) {

@@ -6,38 +6,16 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <cctype>
 #include <cstdio>
-#include <filesystem>
-#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "cli/cli_report.h"
+#include "support/music_fixtures.h"
 #include "support/test_support.h"
 
 namespace {
-
-namespace fs = std::filesystem;
-
-// The music files below the fixtures folder, relative to it, in byte order.
-std::vector<std::string> MusicFixtures() {
-  static const std::set<std::string> kExtensions = {".mp3", ".mp2", ".mp1", ".ogg", ".wma", ".wmv", ".asf",
-                                                    ".ape", ".mpc", ".aac", ".flac", ".m4a", ".m4b", ".m4p",
-                                                    ".m4r", ".mp4", ".m4v", ".3gp", ".3g2", ".opus", ".oga"};
-  const fs::path root = VELLORAN_FIXTURES;
-  std::vector<std::string> files;
-  for (const auto& entry : fs::recursive_directory_iterator(root)) {
-    if (!entry.is_regular_file()) continue;
-    std::string ext = entry.path().extension().string();
-    std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return std::tolower(c); });
-    if (kExtensions.count(ext) != 0) files.push_back(entry.path().lexically_relative(root).generic_string());
-  }
-  std::sort(files.begin(), files.end());
-  return files;
-}
 
 // Runs velloran-report inside the fixtures folder and gives its standard output.
 std::string RunInFixtures(const std::string& options, const std::vector<std::string>& files) {
@@ -65,7 +43,7 @@ void PrintTo(const PreferenceCase& c, std::ostream* os) { *os << c.Options; }
 class ExpectedJson : public ::testing::TestWithParam<PreferenceCase> {};
 
 TEST_P(ExpectedJson, EveryFixtureGivesItsCommittedLine) {
-  const auto files = MusicFixtures();
+  const auto files = test::MusicFixtureNames();
   ASSERT_GT(files.size(), 40u);
   const std::string expected = test::ReadAll(test::Fixture(std::string("expected/") + GetParam().Expected));
   const std::string actual = RunInFixtures(GetParam().Options, files);

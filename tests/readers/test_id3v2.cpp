@@ -4,6 +4,7 @@
 
 #include "readers/id3v2.h"
 #include "readers/id3v2_text.h"
+#include "toolkit/file_io.h"
 #include "support/test_support.h"
 
 namespace {
@@ -79,6 +80,34 @@ TEST(ID3v2, Version4Utf8AndUtf16FramesFillTheirFields) {
   ASSERT_EQ(l.tag.OtherFrames.Count(), 1);
   EXPECT_EQ(l.tag.OtherFrames.Item(0).FrameID, "TRDA");
   EXPECT_EQ(l.tag.OtherFrames.Item(0).Description, "TRDA");
+}
+
+// The year is TYER (TYE) in every version; without it, or with it empty,
+// the recording time TDRC, as taggers write it into version 3 tags too.
+TEST(ID3v2, YearFromTyerElseFromTdrcInEveryVersion) {
+  auto text = [](const char* value) { return Bytes({0}) + value; };
+  struct Case {
+    const char* what;
+    std::string tag;
+    const char* year;
+  } cases[] = {
+      {"v2.3 TYER", Tag(3, Frame3("TYER", text("1999"))), "1999"},
+      {"v2.3 TDRC only", Tag(3, Frame3("TDRC", text("2019"))), "2019"},
+      {"v2.3 TDRC with a date", Tag(3, Frame3("TDRC", text("2019-05-01"))), "2019-05-01"},
+      {"v2.3 TYER before TDRC", Tag(3, Frame3("TYER", text("1999")) + Frame3("TDRC", text("2019"))), "1999"},
+      {"v2.3 TDRC before TYER", Tag(3, Frame3("TDRC", text("2019")) + Frame3("TYER", text("1999"))), "1999"},
+      {"v2.3 empty TYER", Tag(3, Frame3("TYER", text("")) + Frame3("TDRC", text("2019"))), "2019"},
+      {"v2.4 TDRC", Tag(4, Frame4("TDRC", text("2021"))), "2021"},
+      {"v2.4 TYER and TDRC", Tag(4, Frame4("TDRC", text("2021")) + Frame4("TYER", text("1998"))), "1998"},
+      {"v2.2 TYE", Tag(2, Frame2("TYE", text("1997"))), "1997"},
+      {"v2.3 neither", Tag(3, Frame3("TIT2", text("t"))), ""},
+  };
+  for (const Case& c : cases) {
+    Loaded l(c.tag);
+    EXPECT_TRUE(l.result) << c.what;
+    EXPECT_EQ(l.tag.Year, c.year) << c.what;
+    EXPECT_FALSE(l.tag.HasOtherFrames) << c.what;
+  }
 }
 
 TEST(ID3v2, AllNamedFieldsOfVersion3) {
@@ -484,6 +513,43 @@ TEST(ID3v2, FilesWrittenByTaggers) {
   EXPECT_EQ(tag.Genre, "Rock");
   EXPECT_EQ(tag.Year, "2010");
   EXPECT_EQ(tag.GetComment(0), "after the picture");
+}
+
+}  // namespace
+
+namespace {
+
+// A tag inside a container (a WAV or AIFF chunk, DSF metadata) reads as at
+// the start of a file, its unread picture points into the file, and a tag
+// that claims more than its span is not read past it.
+TEST(ID3v2, TagInsideASpanOfTheFile) {
+  std::string png = Bytes({0}) + "image/png" + Bytes({0, 3, 0, 0x89, 'P', 'N', 'G'});
+  std::string tag = Tag(3, Frame3("TIT2", Bytes({0}) + "Inside") + Frame3("APIC", png));
+  std::string before = "RIFF" + Fill(96, 0x11);
+  test::TempDir dir;
+  std::string path = dir.Write("t.wav", before + tag + Fill(40, 0x22));
+  TFile file;
+  ASSERT_TRUE(file.Open(path));
+  const int64_t at = static_cast<int64_t>(before.size());
+  TDID3v2 id3;
+  id3.ReadPictureData = false;
+  ASSERT_TRUE(id3.LoadTagAt(file, at, static_cast<int64_t>(tag.size())));
+  EXPECT_TRUE(id3.Exists);
+  EXPECT_EQ(id3.Title, "Inside");
+  ASSERT_EQ(id3.Pictures.Count(), 1);
+  EXPECT_EQ(test::ReadAll(path).substr(static_cast<size_t>(id3.Pictures.Item(0).DataOffset), png.size()), png);
+
+  // The span is one byte short of the tag: the tag does not fit and is not read.
+  ASSERT_TRUE(id3.LoadTagAt(file, at, static_cast<int64_t>(tag.size()) - 1));
+  EXPECT_TRUE(id3.Exists);
+  EXPECT_EQ(id3.Title, "");
+  // No tag at the offset; spans that leave the file or are too short to read.
+  ASSERT_TRUE(id3.LoadTagAt(file, 0, 50));
+  EXPECT_FALSE(id3.Exists);
+  EXPECT_FALSE(id3.LoadTagAt(file, at, file.Size()));
+  EXPECT_FALSE(id3.LoadTagAt(file, -1, 20));
+  EXPECT_FALSE(id3.LoadTagAt(file, at, 9));
+  EXPECT_FALSE(id3.LoadTagAt(file, file.Size(), 10));
 }
 
 }  // namespace

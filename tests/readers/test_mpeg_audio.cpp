@@ -175,14 +175,15 @@ TEST(MpegAudio, VbriIsLookedForAtTheXingOffsetOnly) {
 }
 
 // The version is the digits and dots after "LAME" in the 9-byte encoder
-// field, when they begin with a digit, a dot and two digits.
+// field, when they begin with a digit, a dot and two digits; a dot that the
+// field's end cuts off from its digit is dropped.
 TEST(MpegAudio, EncoderVersionFromTheLameTag) {
   struct Case {
     const char* vendor;
     const char* encoder;
   } cases[] = {{"LAME3.100", "LAME 3.100"}, {"LAME3.99r", "LAME 3.99"}, {"LAME3.98 ", "LAME 3.98"},
                {"LAME3.97", "LAME 3.97"},   {"LAME3.9x", "LAME"},        {"LAME3.10", "LAME 3.10"},
-               {"Lavf5800", "Xing"}};
+               {"LAME3.99.", "LAME 3.99"},  {"Lavf5800", "Xing"}};
   test::TempDir dir;
   for (const Case& c : cases) {
     TMPEGaudio reader;
@@ -207,6 +208,35 @@ TEST(MpegAudio, VendorSignatureAtTheEndBeforeAnId3v1Tag) {
   TMPEGaudio far;  // more than five frame lengths before the end: not seen
   ASSERT_TRUE(far.ReadHeader(dir.Write("c.mp3", audio + "LAME3.98" + Fill(417 * 5 + 10))));
   EXPECT_EQ(far.VendorID, "");
+}
+
+// Without a Xing header the signature in the last frames gives the whole
+// version: LAME pads with its name and version, then 'U's.
+TEST(MpegAudio, WholeLameVersionFromTheSignatureAtTheEnd) {
+  struct Case {
+    std::string tail;
+    const char* vendor;
+    const char* encoder;
+  } cases[] = {
+      {"LAME3.99.5" + Fill(60, 'U'), "LAME3.99.5", "LAME 3.99.5"},
+      {"LAME3.98.2" + Fill(60, 'U'), "LAME3.98.2", "LAME 3.98.2"},
+      {"LAME3.96.1" + Fill(60), "LAME3.96.1", "LAME 3.96.1"},
+      {"LAME3.100" + Fill(60, 'U'), "LAME3.100", "LAME 3.100"},
+      {"LAME3.99." + Fill(60, 'U'), "LAME3.99.", "LAME 3.99"},
+      // At most 20 bytes of signature are looked at.
+      {"LAME3.99.5.5.5.5.5.5.5.5" + Fill(60), "LAME3.99.5.5.5.5.5.5", "LAME 3.99.5.5.5.5.5.5"},
+      {"LAME3.9xUUUU" + Fill(60, 'U'), "LAME3.9", "LAME"},
+      // The signature cut by the end of the searched block keeps what is there.
+      {"LAME3.99", "LAME3.99", "LAME 3.99"},
+  };
+  test::TempDir dir;
+  std::string audio = Frames(Mpeg1Header(0x04), 417, 20);
+  for (const Case& c : cases) {
+    TMPEGaudio reader;
+    ASSERT_TRUE(reader.ReadHeader(dir.Write("f.mp3", audio + c.tail)));
+    EXPECT_EQ(reader.VendorID, c.vendor) << c.tail;
+    EXPECT_EQ(reader.Encoder(), c.encoder) << c.tail;
+  }
 }
 
 TEST(MpegAudio, HeaderBitsGuessTheEncoderWithoutVbrHeader) {

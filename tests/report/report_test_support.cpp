@@ -41,6 +41,7 @@ std::string Id3v1Track(const TempDir& dir, const std::string& name, const std::s
 void PointEngineAt(TReportEngine& engine, const TempDir& dir) {
   std::filesystem::create_directories(dir.Path() / "Templates");
   engine.FTemplatesFolder = dir.File("Templates/");
+  engine.FUserTemplatesFolder = engine.FTemplatesFolder;
   engine.FTempFolder = dir.File("temp/");
   engine.FCharsetLine = CharsetMetaLine("utf-8");
 }

@@ -24,8 +24,9 @@ std::string TaggedTrack(const TempDir& dir, const std::string& name,
 // "Band", the given year (at most 4 bytes) and album (at most 30).
 std::string Id3v1Track(const TempDir& dir, const std::string& name, const std::string& year, const std::string& album);
 
-// An engine whose templates and temp folders lie in dir (Templates/,
-// temp/), writing UTF-8 pages unless the charset line is changed.
+// An engine whose templates and temp folders lie in dir (Templates/, the
+// only templates folder, and temp/), writing UTF-8 pages unless the charset
+// line is changed.
 void PointEngineAt(TReportEngine& engine, const TempDir& dir);
 
 // The page's lines, split at CR LF only (a line may hold a bare LF).

@@ -3,13 +3,19 @@
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <algorithm>
+#include <climits>
 #include <filesystem>
 
+#include <nlohmann/json.hpp>
+
+#include "audiofile/audio_file.h"
 #include "report/report_test_support.h"
+#include "toolkit/base64.h"
 #include "toolkit/product.h"
 
 namespace {
@@ -26,15 +32,19 @@ std::string Quote(const std::string& s) {
   return quoted + "'";
 }
 
-// Runs velloran-report with arguments in folder cwd.
-TRun RunReport(const std::string& cwd, const std::string& args) {
+// Runs velloran-report with arguments in folder cwd, as the user named by
+// run_as (a setpriv option list) when one is given; standard output goes to
+// stdout_to when one is given (out then stays empty).
+TRun RunReport(const std::string& cwd, const std::string& args, const std::string& stdout_to = "",
+               const std::string& run_as = "") {
   test::TempDir capture;
-  std::string command = "cd " + Quote(cwd) + " && " + std::string(VELLORAN_BIN_DIR) + "/velloran-report " + args +
-                        " >" + Quote(capture.File("out")) + " 2>" + Quote(capture.File("err"));
+  std::string command = "cd " + Quote(cwd) + " && " + (run_as.empty() ? "" : "setpriv " + run_as + " ") +
+                        std::string(VELLORAN_BIN_DIR) + "/velloran-report " + args + " >" +
+                        Quote(stdout_to.empty() ? capture.File("out") : stdout_to) + " 2>" + Quote(capture.File("err"));
   int status = std::system(command.c_str());
   TRun run;
   run.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  run.out = test::ReadAll(capture.File("out"));
+  if (stdout_to.empty()) run.out = test::ReadAll(capture.File("out"));
   run.err = test::ReadAll(capture.File("err"));
   return run;
 }
@@ -141,12 +151,27 @@ TEST_F(ReportCommand, HelpNamesEveryOptionWithExamples) {
     EXPECT_EQ(run.exit_code, 0) << help;
     EXPECT_EQ(run.err, "") << help;
     for (const char* option : {"--template", "--title", "--charset", "--charset-line", "-o", "--preview", "--json",
-                               "--id3v1", "--help", "--version", "Examples:"})
+                               "--id3v1", "--list-extensions", "--help", "--version", "Examples:"})
       EXPECT_NE(run.out.find(option), std::string::npos) << help << ": " << option;
   }
   TRun run = RunReport(dir.File("work"), "--version");
   EXPECT_EQ(run.exit_code, 0);
   EXPECT_EQ(run.out, std::string("velloran-report ") + kProductVersion + "\n");
+  EXPECT_TRUE(std::filesystem::is_empty(dir.File("work")));
+}
+
+// The list comes from the core's type table, one extension a line, and
+// stops the program before any path is looked at.
+TEST_F(ReportCommand, ListExtensionsPrintsTheCoreListOneALine) {
+  std::string expected;
+  for (const std::string& extension : KnownExtensions()) expected += extension + "\n";
+  ASSERT_NE(expected.find(".flac\n"), std::string::npos);
+  for (const char* args : {"--list-extensions", "--json --list-extensions", "--list-extensions nowhere.mp3"}) {
+    TRun run = RunReport(dir.File("work"), args);
+    EXPECT_EQ(run.exit_code, 0) << args;
+    EXPECT_EQ(run.err, "") << args;
+    EXPECT_EQ(run.out, expected) << args;
+  }
   EXPECT_TRUE(std::filesystem::is_empty(dir.File("work")));
 }
 
@@ -168,6 +193,91 @@ TEST_F(ReportCommand, DoubleDashEndsTheOptionsInBothModes) {
   run = RunReport(dir.File("work"), "-- --json -x.mp3");
   ASSERT_EQ(run.exit_code, 0) << run.err;
   EXPECT_EQ(run.out, dir.File("work/2019 Glass Harbour.htm") + "\n");
+}
+
+// A write that fails on standard output (here a full device) ends the run
+// with a message and a non-zero exit, in every mode: no cut listing passes
+// for a whole one.
+TEST_F(ReportCommand, AFailedWriteOnStandardOutputIsAnError) {
+  for (int copy = 0; copy < 400; ++copy)  // more lines than one buffer holds
+    std::filesystem::copy_file(first, dir.File("music/sub/copy" + std::to_string(copy) + ".mp3"));
+  for (const std::string& args : {"--json " + Quote(dir.File("music")), "-o out.htm " + Quote(first), std::string("--help")}) {
+    TRun run = RunReport(dir.File("work"), args, "/dev/full");
+    EXPECT_EQ(run.exit_code, 1) << args;
+    EXPECT_EQ(run.err, "velloran-report: cannot write to standard output: No space left on device\n") << args;
+  }
+}
+
+// -o naming a folder (written with "/", or one that exists) puts the
+// proposed name inside it; -o naming a link writes where the link points
+// and keeps the link; a 300-character album proposes a name that fits.
+TEST_F(ReportCommand, OutputToAFolderThroughALinkAndUnderALongName) {
+  TRun run = RunReport(dir.File("work"), "-o new/ " + Quote(first));
+  ASSERT_EQ(run.exit_code, 0) << run.err;
+  EXPECT_EQ(run.out, dir.File("work/new/2019 Glass Harbour.htm") + "\n");
+
+  std::filesystem::create_directories(dir.File("work/old"));
+  run = RunReport(dir.File("work"), "-o old " + Quote(first));
+  ASSERT_EQ(run.exit_code, 0) << run.err;
+  EXPECT_EQ(run.out, dir.File("work/old/2019 Glass Harbour.htm") + "\n");
+
+  std::filesystem::create_directories(dir.File("pages"));
+  std::filesystem::create_symlink("../pages/real.htm", dir.File("work/link.htm"));
+  for (int round = 0; round < 2; ++round) {  // the target missing, then there
+    run = RunReport(dir.File("work"), "--template " + Quote(rows_template) + " -o link.htm " + Quote(first));
+    ASSERT_EQ(run.exit_code, 0) << run.err;
+    EXPECT_TRUE(std::filesystem::is_symlink(dir.File("work/link.htm")));
+    EXPECT_EQ(test::ReadAll(dir.File("pages/real.htm")), "1 01.mp3 One\r\n");
+  }
+
+  std::string album(300, 'a');
+  std::string long_track = test::TaggedTrack(dir, "long.mp3", {{"TALB", album}, {"TDRC", "2020"}});
+  std::filesystem::create_directories(dir.File("long"));
+  run = RunReport(dir.File("long"), Quote(long_track));
+  ASSERT_EQ(run.exit_code, 0) << run.err;
+  const std::string name = "2020 " + album.substr(0, NAME_MAX - 4 - 5) + ".htm";
+  EXPECT_EQ(run.out, dir.File("long/" + name) + "\n");
+  EXPECT_TRUE(std::filesystem::is_regular_file(dir.File("long/" + name)));
+}
+
+// A folder that cannot be read is told on standard error; the files that
+// can be read are listed or reported all the same. Root reads every
+// folder, so the run then takes an ordinary user's identity.
+TEST_F(ReportCommand, AnUnreadableFolderIsTold) {
+  const std::string locked = dir.File("music/locked");
+  std::filesystem::create_directories(locked);
+  std::filesystem::permissions(locked, std::filesystem::perms::none);
+  std::filesystem::permissions(dir.Path(), std::filesystem::perms::all);
+  std::filesystem::permissions(dir.File("work"), std::filesystem::perms::all);
+  const std::string as_user = geteuid() == 0 ? "--reuid=65534 --regid=65534 --clear-groups" : "";
+
+  TRun run = RunReport(dir.File("work"), "--json " + Quote(dir.File("music")), "", as_user);
+  EXPECT_EQ(run.exit_code, 0);
+  EXPECT_EQ(run.err, "velloran-report: cannot read folder " + locked + "\n");
+  EXPECT_NE(run.out.find("\"FileName\":\"" + first + "\""), std::string::npos) << run.out;
+
+  run = RunReport(dir.File("work"), "--template " + Quote(rows_template) + " -o out.htm " + Quote(dir.File("music")),
+                  "", as_user);
+  EXPECT_EQ(run.exit_code, 0);
+  EXPECT_EQ(run.err, "velloran-report: cannot read folder " + locked + "\n");
+  EXPECT_EQ(test::ReadAll(dir.File("work/out.htm")), "1 01.mp3 One\r\n2 02.mp3 Two\r\n");
+  std::filesystem::permissions(locked, std::filesystem::perms::owner_all);
+}
+
+// A file name that is not UTF-8 shows with U+FFFD in FileName, and its
+// bytes come back from FileNameBytes.
+TEST_F(ReportCommand, ANameThatIsNotUtf8KeepsItsBytesInJson) {
+  const std::string latin1_name = dir.File("work/caf\xE9.mp3");
+  std::filesystem::copy_file(first, latin1_name);
+  TRun run = RunReport(dir.File("work"), "--json " + Quote(latin1_name) + " " + Quote(first));
+  ASSERT_EQ(run.exit_code, 0) << run.err;
+  auto line = nlohmann::json::parse(run.out.substr(0, run.out.find('\n')));
+  EXPECT_EQ(line["FileName"], dir.File("work/caf\xEF\xBF\xBD.mp3"));
+  std::string bytes;
+  ASSERT_TRUE(Base64Decode(line["FileNameBytes"].get<std::string>(), bytes));
+  EXPECT_EQ(bytes, latin1_name);
+  // A UTF-8 name has no such value.
+  EXPECT_EQ(run.out.find("FileNameBytes", run.out.find('\n')), std::string::npos);
 }
 
 }  // namespace

@@ -107,11 +107,11 @@ TEST_F(ReportEngine, TemplatesGiveTheirPages) {
   }
 }
 
-TEST_F(ReportEngine, TitleIsInsertedBeforeTagsAndImageMarkupUsesTheImageName) {
+TEST_F(ReportEngine, TitleIsTextAndImageMarkupUsesTheImageName) {
   engine.FTitle = "{artist} live";
   engine.FImageName = "cover.png";
   EXPECT_EQ(Preview("{page_title}\n{image}|{image_name}"),
-            (std::vector<std::string>{"Ana live", "<img src=\"cover.png\">|cover.png"}));
+            (std::vector<std::string>{"{artist} live", "<img src=\"cover.png\">|cover.png"}));
   EXPECT_TRUE(engine.FImageUsed);
   Preview("no picture here {title}");
   EXPECT_FALSE(engine.FImageUsed);
@@ -136,6 +136,9 @@ TEST_F(ReportEngine, ThousandsOfKilobytesAndHoursAreGrouped) {
   engine.FTotalSize = 1234567;
   engine.FTotalTime = 3661;
   EXPECT_EQ(Preview("{total_size} {total_time}"), (std::vector<std::string>{"1 234 567 01:01:01"}));
+  // A catalogue of 500 hours shows all three digits of its hours.
+  engine.FTotalTime = 500 * 3600;
+  EXPECT_EQ(Preview("{total_time}"), (std::vector<std::string>{"500:00:00"}));
 }
 
 TEST_F(ReportEngine, FilesWithoutTheID3v2TagShowTheirID3v1TagAndUnreadableFilesGiveEmptyRows) {
@@ -302,6 +305,8 @@ TEST_F(ReportEngine, ProposedNameIsYearAndAlbumOrUntitled) {
 // leaves no file name proposes "Untitled" for both.
 TEST_F(ReportEngine, DefaultRequestProposesTitleFileAndPictureFromTheFirstFile) {
   const std::string v1_only = test::Id3v1Track(dir, "v1.mp3", "1987", "Tape Album");
+  std::string long_album;
+  for (int i = 0; i < 299; ++i) long_album += "é";
   struct Case {
     const char* label;
     std::string first;
@@ -317,6 +322,11 @@ TEST_F(ReportEngine, DefaultRequestProposesTitleFileAndPictureFromTheFirstFile) 
        test::TaggedTrack(dir, "s.mp3", {{"TDRC", "1999/2000"}, {"TALB", "Live: Who? / Why"}}),
        "1999/2000 Live: Who? / Why", "19992000 Live Who  Why"},
       {"nothing but reserved characters", test::TaggedTrack(dir, "r.mp3", {{"TALB", "???"}}), "???", "Untitled"},
+      {"nothing but punctuation", test::TaggedTrack(dir, "p.mp3", {{"TALB", "- ... -"}}), "- ... -", "Untitled"},
+      {"dots alone", test::TaggedTrack(dir, "d.mp3", {{"TALB", ".."}}), "..", "Untitled"},
+      // Cut to the longest name with its extension, not inside a character.
+      {"300-character album", test::TaggedTrack(dir, "l.mp3", {{"TDRC", "2001"}, {"TALB", "x" + long_album}}),
+       "2001 x" + long_album, "2001 x" + long_album.substr(0, 2 * 122)},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.label);

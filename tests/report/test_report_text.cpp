@@ -27,7 +27,7 @@ class ReportText : public ::testing::Test {
   TReportEngine engine;
 };
 
-TEST_F(ReportText, TagValuesAreEscapedWhatTheUserTypedIsNot) {
+TEST_F(ReportText, TagValuesAndTitleAreEscapedTheCharsetLineIsNot) {
   std::string track = test::TaggedTrack(dir, "a.mp3",
                                         {{"TIT2", "<script>alert(\"x\")</script>"},
                                          {"TPE1", "Simon & Partners"},
@@ -37,7 +37,7 @@ TEST_F(ReportText, TagValuesAreEscapedWhatTheUserTypedIsNot) {
   engine.FTitle = "<em>My</em> list";
   engine.FImageName = "x\"y&z.jpg";
   EXPECT_EQ(Render("<title>{page_title}</title><h1>{title}</h1><p>{artist} / {album}</p>", track),
-            "<title><em>My</em> list</title><h1>&lt;script&gt;alert(&quot;x&quot;)&lt;/script&gt;</h1>"
+            "<title>&lt;em&gt;My&lt;/em&gt; list</title><h1>&lt;script&gt;alert(&quot;x&quot;)&lt;/script&gt;</h1>"
             "<p>Simon &amp; Partners / 1 &lt; 2 &gt; 0</p>\r\n");
   // Escaping comes before the CR step, so the inserted breaks stay markup.
   EXPECT_EQ(Render("{comment}|{lyrics}", track), "&lt;b&gt;bold&lt;/b&gt;<br>\nnext|a &amp; b<br>c\r\n");
@@ -93,6 +93,20 @@ TEST(PageEncoding, StatefulAndWideCharsetsGetTheirReferencesRight) {
   EXPECT_EQ(ToUtf8(EncodePage("a\xFF" "b", "UTF-16LE"), "UTF-16LE"), "a&#65533;b");
   // Bytes that are not UTF-8 become U+FFFD references in a UTF-8 page too.
   EXPECT_EQ(EncodePage("ok \xC3 \xE2\x82 end", ""), "ok &#65533; &#65533;&#65533; end");
+}
+
+// A page of a million characters that the charset lacks, among a few it
+// holds: every one becomes its reference, in one pass over the page (an
+// encoder that grows its output by the remaining input per such character
+// takes minutes here).
+TEST(PageEncoding, AMillionCharactersTheCharsetLacksBecomeReferences) {
+  std::string page;
+  std::string expected;
+  for (int i = 0; i < 1'000'000; ++i) {
+    page += i % 1000 == 999 ? "\xC3\xA9" : "\xE6\x9D\xB1";  // é, which latin-1 holds, else 東
+    expected += i % 1000 == 999 ? "\xE9" : "&#26481;";
+  }
+  EXPECT_TRUE(EncodePage(page, "iso-8859-1") == expected);
 }
 
 TEST(PageEncoding, CharsetNameIsTakenFromTheLine) {

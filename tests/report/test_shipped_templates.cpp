@@ -98,7 +98,7 @@ TEST(ShippedTemplates, RenderToWellFormedPagesUnderEveryCharset) {
       engine.FTemplatesFolder = templates + "/";
       engine.FTemplateName = name;
       engine.FAudioFile.FileList = files;
-      engine.FTitle = "Songs &amp; Sketches";  // typed by the user, inserted as typed
+      engine.FTitle = "Songs & Sketches";  // typed by the user, escaped like a tag value
       engine.FCharsetLine = CharsetMetaLine(charset);
       ASSERT_EQ(engine.BuildReport(TReportMode::Preview), TReportResult::Done);
 

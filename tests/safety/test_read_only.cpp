@@ -12,6 +12,7 @@
 #include <string>
 
 #include "audiofile/audio_file.h"
+#include "support/music_fixtures.h"
 #include "support/test_support.h"
 
 namespace {

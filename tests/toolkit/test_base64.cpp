@@ -28,4 +28,21 @@ TEST(Base64, Decode) {
   }
 }
 
+TEST(Base64, EncodeGivesWhatDecodeTakesBack) {
+  const std::pair<std::string, std::string> cases[] = {
+      {"", ""},
+      {"f", "Zg=="},
+      {"fo", "Zm8="},
+      {"foo", "Zm9v"},
+      {std::string("\x00\xFF\x00\xFF\x0F\xBF", 6), "AP8A/w+/"},
+      {"caf\xE9.mp3", "Y2Fm6S5tcDM="},
+  };
+  for (const auto& [bytes, text] : cases) {
+    EXPECT_EQ(Base64Encode(bytes), text);
+    std::string back;
+    EXPECT_TRUE(Base64Decode(text, back));
+    EXPECT_EQ(back, bytes);
+  }
+}
+
 }  // namespace

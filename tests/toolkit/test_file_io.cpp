@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <climits>
+
 #include <sys/stat.h>
 
 #include "toolkit/byte_view.h"
@@ -103,6 +105,16 @@ TEST(ReplacingFile, CommitReplacesAndFailureLeavesTheTargetAlone) {
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.Path()), {}), 1);
 
   EXPECT_FALSE(WriteFileReplacing(dir.File("no-folder/x.htm"), "data"));
+}
+
+// A name as long as the file system allows leaves no room for a suffix: the
+// temporary file then takes a short name of its own in the same folder.
+TEST(ReplacingFile, TheLongestNameIsWrittenToo) {
+  test::TempDir dir;
+  const std::string target = dir.File(std::string(NAME_MAX - 4, 'n') + ".htm");
+  EXPECT_TRUE(WriteFileReplacing(target, "page"));
+  EXPECT_EQ(test::ReadAll(target), "page");
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.Path()), {}), 1);
 }
 
 TEST(ByteView, ReadsOutsideTheViewGiveZero) {

@@ -35,7 +35,7 @@ TEST(StrTools, FormatDurationSwitchesToHoursAfterSixtyMinutes) {
   } cases[] = {
       {0, "00:00"},       {61, "01:01"},       {3599, "59:59"},     {3600, "60:00"},
       {3659, "60:59"},    {3660, "01:01:00"},  {3661, "01:01:01"},  {86400, "24:00:00"},
-      {360000, "10:00:00"},  // hours keep their first two digits
+      {360000, "100:00:00"}, {1800000, "500:00:00"}, {4294967295u, "1193046:28:15"},  // hours in full
   };
   for (const auto& c : cases) EXPECT_EQ(t.FormatDuration(c.seconds, ":"), c.text) << c.seconds;
   EXPECT_EQ(t.FormatDuration(61, "-"), "01-01");

@@ -42,6 +42,11 @@ TEST(TextCodec, Utf8LeftNeverCutsACharacter) {
   EXPECT_EQ(Utf8Left("äöü😀x", 4), "äöü😀");
   EXPECT_EQ(Utf8Left("ab", 5), "ab");
   EXPECT_EQ(Utf8Left("ééééééééééééé", 12), "éééééééééééé");
+  // By bytes: a character that does not fit whole stays out.
+  EXPECT_EQ(Utf8LeftBytes("äöü", 5), "äö");
+  EXPECT_EQ(Utf8LeftBytes("ab😀", 5), "ab");
+  EXPECT_EQ(Utf8LeftBytes("ab😀", 6), "ab😀");
+  EXPECT_EQ(Utf8LeftBytes("😀", 0), "");
   EXPECT_TRUE(IsValidUtf8("äöü😀"));
   EXPECT_FALSE(IsValidUtf8("\xFF"));
 }

@@ -1,0 +1,71 @@
+#include "app/track_filter.h"
+
+#include <numeric>
+
+#include "app/tracklist_model.h"
+
+QString FoldForSearch(const QString& text) {
+  // Compatibility decomposition splits "é" into "e" and a combining accent
+  // (and "ﬁ" into "fi"); the combining marks are then dropped.
+  QString decomposed = text.normalized(QString::NormalizationForm_KD);
+  QString folded;
+  folded.reserve(decomposed.size());
+  for (QChar c : decomposed) {
+    QChar::Category category = c.category();
+    if (category == QChar::Mark_NonSpacing || category == QChar::Mark_Enclosing || category == QChar::Mark_SpacingCombining)
+      continue;
+    folded.append(c);
+  }
+  // Simple case folding keeps "ß"; full folding, as a reader expects, makes it "ss".
+  return folded.toCaseFolded().replace(QChar(0xDF), QStringLiteral("ss"));
+}
+
+TTrackFilter::TTrackFilter(TTracklistModel* model, QObject* parent) : QSortFilterProxyModel(parent), FModel(model) {
+  setSourceModel(model);
+  setDynamicSortFilter(false);  // the model sorts; the filter only hides
+  FColumns.resize(kColumnCount);
+  std::iota(FColumns.begin(), FColumns.end(), 0);
+  // A changed or removed row must not answer with an old search text; a
+  // new row may reuse a removed row's address.
+  connect(model, &QAbstractItemModel::dataChanged, this, [this] { ForgetSearchTexts(); });
+  connect(model, &QAbstractItemModel::rowsRemoved, this, [this] { ForgetSearchTexts(); });
+  connect(model, &QAbstractItemModel::modelReset, this, [this] { ForgetSearchTexts(); });
+}
+
+void TTrackFilter::SetText(const QString& text) {
+  if (text == FText) return;
+  FText = text;
+  FFolded = FoldForSearch(text.trimmed());
+  invalidateRowsFilter();
+}
+
+void TTrackFilter::SetColumns(std::vector<int> columns) {
+  if (columns == FColumns) return;
+  FColumns = std::move(columns);
+  ForgetSearchTexts();
+  if (IsActive()) invalidateRowsFilter();
+}
+
+const QString& TTrackFilter::SearchText(const TMyNodeData& row) const {
+  auto found = FSearchTexts.find(&row);
+  if (found != FSearchTexts.end()) return found->second;
+  QString text;
+  for (int column : FColumns) {
+    text += FModel->CellText(row, column);
+    text += QChar(u'\n');  // a match never spans two cells
+  }
+  return FSearchTexts.emplace(&row, FoldForSearch(text)).first->second;
+}
+
+bool TTrackFilter::filterAcceptsRow(int source_row, const QModelIndex&) const {
+  if (!IsActive()) return true;
+  return SearchText(FModel->Row(source_row)).contains(FFolded);
+}
+
+QVariant TTrackFilter::data(const QModelIndex& index, int role) const {
+  if ((role == Qt::BackgroundRole || role == Qt::ForegroundRole) && index.isValid()) {
+    TRowColors colors = FModel->RowColorsOf(mapToSource(index).row(), index.row() % 2 == 0);
+    return role == Qt::BackgroundRole ? colors.Background : colors.Text;
+  }
+  return QSortFilterProxyModel::data(index, role);
+}

@@ -51,6 +51,7 @@ void FillNode(TMyNodeData& row, const TAudioFile& audio) {
   row.ChannelMode = stream.ChannelMode;
   row.FullPath = audio.FileName;
   row.FileName = audio.GetShortFileName();
-  row.FileType = audio.DetectFileType();
+  // The type LoadFile found, which is the real format of a misnamed file.
+  row.FileType = audio.FileType;
   row.ImageIndex = RowIconIndex(row.FileType, tags.HasTagV1, tags.HasTagV2);
 }

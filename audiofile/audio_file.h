@@ -196,6 +196,14 @@ class TAudioFile {
   static const TTypeRow* FindTypeRow(const std::string& extension);
   static const TTypeRow* RowOfType(TAudioType type);
   const TTypeRow* TypeRowOfName() const;
+  // The row of the format whose signature the open file begins with (named
+  // when its own is there), or null when it begins with none.
+  const TTypeRow* RowOfContent(const TTypeRow* named) const;
+  // The MPEG or AAC row when the open file begins with an ID3v2 tag or a
+  // frame header, else null.
+  const TTypeRow* RowOfFrames() const;
+  // The row's tag and stream loaders in their order; the stream loader's result.
+  bool RunLoaders(const TTypeRow& row);
   TAudioType TypeOfRow(const TTypeRow* row) const;
 
   // Stream loaders fill only Stream, tag loaders only Tags.

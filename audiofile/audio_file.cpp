@@ -47,15 +47,15 @@ struct TAudioFile::TTypeRow {
   TLoader TagLoader = nullptr;
   // The loader's library opens the file by its name (Windows Media).
   bool OwnOpen = false;
+  // The tag loader needs what the stream loader read: a FLAC file without
+  // the preferred ID3 tag shows the comments of its metadata blocks.
+  bool TagAfterStream = false;
   // The bytes every file of the format begins with (after an ID3v2 tag, if
   // any), at SignatureAt; alternatives separated by "|". Empty for formats
   // without one (MPEG audio, raw AAC). A file of a known extension that
   // begins with another row's signature is loaded as that format.
-  std::string_view Signatures;
+  std::string_view Signatures = {};
   uint8_t SignatureAt = 0;
-  // The tag loader needs what the stream loader read: a FLAC file without
-  // the preferred ID3 tag shows the comments of its metadata blocks.
-  bool TagAfterStream = false;
 };
 
 namespace {
@@ -163,11 +163,16 @@ std::string FileTypeName(TAudioType type, std::string_view fileName) {
   const TAudioFile::TTypeRow* row = TAudioFile::RowOfType(type);
   if (row == nullptr) return {};
   if (!row->DisplayName.empty()) return std::string(row->DisplayName);
-  std::string name;
+  // A file found to be of the type under another extension (an MP3 saved
+  // as ".m4a") is named by the type's first extension.
   size_t dot = fileName.rfind('.');
-  if (dot == std::string_view::npos) return name;
-  for (char c : fileName.substr(dot + 1)) name.push_back(c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c);
-  return name;
+  std::string_view extension = dot == std::string_view::npos ? std::string_view() : fileName.substr(dot);
+  std::string lower(extension);
+  for (char& c : lower)
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  if (!AnyExtension(row->Extensions, [&](std::string_view known) { return known == lower; }))
+    extension = row->Extensions.substr(0, row->Extensions.find(' '));
+  return UpperAscii(extension.substr(extension.empty() ? 0 : 1));
 }
 
 TIconFamily RowIconFamily(TAudioType type) {

@@ -72,6 +72,7 @@ TEST(ContentCheck, MisnamedFilesAreReadAsWhatTheyHold) {
 TEST(ContentCheck, DamagedSignedFilesAreNotSearchedForFrames) {
   test::TempDir dir;
   TAudioFile audio;
+  audio.SetPreferredTag(2);
   std::string frames;
   for (int i = 0; i < 50; ++i) frames += std::string("\xFF\xFB\x90\x64", 4) + test::Fill(413, 0x55);
   audio.FileName = dir.Write("broken.m4a", "fLaC" + test::Fill(30) + frames);

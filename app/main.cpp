@@ -19,6 +19,7 @@
 #include "report/engine/templates.h"
 #include "toolkit/product.h"
 #include "toolkit/program_info.h"
+#include "toolkit/temp_files.h"
 
 namespace {
 
@@ -67,6 +68,8 @@ int main(int argc, char* argv[]) {
   QApplication::setWindowIcon(TIconProvider::Icon(QStringLiteral("velloran")));
   SetProgramArguments(argc, argv);
   if (startup_check) SetProgramArguments({});
+  // Pictures and previews that earlier runs could not remove.
+  RemoveStaleTempFiles();
   SetMessageNotifier([](const std::string& message) {
     QMessageBox::warning(QApplication::activeWindow(), QString::fromLatin1(kProgramTitle),
                          QString::fromStdString(message), QMessageBox::Ok);

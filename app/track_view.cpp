@@ -1,15 +1,16 @@
 #include "app/track_view.h"
 
-#include <QHelpEvent>
 #include <QDragEnterEvent>
 #include <QDragMoveEvent>
 #include <QDropEvent>
 #include <QHeaderView>
-#include <QMimeData>
+#include <QHelpEvent>
 #include <QMenu>
+#include <QMimeData>
 #include <QToolTip>
 #include <algorithm>
 
+#include "app/file_drop.h"
 #include "app/track_filter.h"
 #include "app/tracklist_model.h"
 
@@ -167,12 +168,8 @@ void TTrackView::dragMoveEvent(QDragMoveEvent* event) {
 }
 
 void TTrackView::dropEvent(QDropEvent* event) {
-  QStringList paths;
-  for (const QUrl& url : event->mimeData()->urls())
-    if (url.isLocalFile()) paths << url.toLocalFile();
-  if (paths.isEmpty()) return;
-  event->acceptProposedAction();
-  emit FilesDropped(paths);
+  QStringList paths = TakeDroppedFiles(event);
+  if (!paths.isEmpty()) emit FilesDropped(paths);
 }
 
 void TTrackView::BuildColumnMenu(QMenu& menu) {

@@ -123,7 +123,8 @@ QString SelectionTotalsText(uint64_t seconds, int64_t size_kb) {
                      .arg(seconds % 60, 2, 10, QLatin1Char('0'));
   double megabytes = static_cast<double>(size_kb) / 1024.0;
   QString size = megabytes >= 1024.0 ? QStringLiteral("%1 GB").arg(megabytes / 1024.0, 0, 'f', 2)
-                                     : QStringLiteral("%1 MB").arg(megabytes, 0, 'f', 1);
+                 : size_kb >= 1024   ? QStringLiteral("%1 MB").arg(megabytes, 0, 'f', 1)
+                                     : QStringLiteral("%1 KB").arg(size_kb);
   return QStringLiteral("Time: %1  Size: %2").arg(time, size);
 }
 

@@ -14,10 +14,12 @@
 #include <exception>
 
 #include "app/elided_label.h"
+#include "app/file_drop.h"
 #include "app/icon_provider.h"
 #include "app/node_data.h"
 #include "app/picture_view.h"
 #include "app/row_colors.h"
+#include "toolkit/path_parts.h"
 #include "toolkit/program_info.h"
 #include "toolkit/str_tools.h"
 
@@ -39,11 +41,6 @@ TElidedLabel* MakeLine(const QString& name, int pointDelta, bool bold, Qt::TextE
   font.setBold(bold);
   label->setFont(font);
   return label;
-}
-
-QString FolderOf(const std::string& path) {
-  size_t slash = path.rfind('/');
-  return slash == std::string::npos ? QString() : Q(path.substr(0, slash + 1));
 }
 
 }  // namespace
@@ -155,7 +152,7 @@ void TViewerPanel::UpdateViewer(const TMyNodeData& row, TAudioFile& audio) {
   FLines[2]->SetFullText(Q(row.Year + "  " + row.Genre + " (") + QString::number(row.BitRate) +
                      QStringLiteral(" kb/s,  ") + size + QStringLiteral(" Kb)"));
   FLines[3]->SetFullText(Q(row.FileName));
-  FLines[4]->SetFullText(FolderOf(row.FullPath));
+  FLines[4]->SetFullText(Q(FolderOf(row.FullPath)));
 }
 
 QString TViewerPanel::LineText(int line) const { return line >= 1 && line <= 5 ? FLines[line - 1]->FullText() : QString(); }
@@ -179,10 +176,6 @@ void TViewerPanel::dragEnterEvent(QDragEnterEvent* event) {
 }
 
 void TViewerPanel::dropEvent(QDropEvent* event) {
-  QStringList paths;
-  for (const QUrl& url : event->mimeData()->urls())
-    if (url.isLocalFile()) paths << url.toLocalFile();
-  if (paths.isEmpty()) return;
-  event->acceptProposedAction();
-  emit FilesDropped(paths);
+  QStringList paths = TakeDroppedFiles(event);
+  if (!paths.isEmpty()) emit FilesDropped(paths);
 }

@@ -4,6 +4,8 @@
 #include <string_view>
 
 #include "toolkit/file_io.h"
+#include "toolkit/temp_files.h"
+#include "toolkit/path_parts.h"
 #include "toolkit/text_codec.h"
 #include "readers/aac_file.h"
 #include "readers/apev2.h"
@@ -28,6 +30,10 @@ enum class TTagRule : uint8_t {
   // FLAC: its Vorbis comments when they stand in for a missing preferred ID3
   // tag, else the preferred ID3 tag.
   ShownOrPreferredId3,
+  // Formats that carry an ID3v2 tag and no ID3v1 tag to prefer (WAV, AIFF,
+  // DSD, TTA): the ID3v2 tag whatever the preference, else their own texts
+  // (Tags.HasTagV1).
+  Id3v2OrOwnTag,
 };
 
 // One row of the type table: all that the program knows of a format outside
@@ -45,8 +51,6 @@ struct TAudioFile::TTypeRow {
   TLoader StreamLoader = nullptr;
   // Null for a format with one combined loader.
   TLoader TagLoader = nullptr;
-  // The loader's library opens the file by its name (Windows Media).
-  bool OwnOpen = false;
   // The tag loader needs what the stream loader read: a FLAC file without
   // the preferred ID3 tag shows the comments of its metadata blocks.
   bool TagAfterStream = false;
@@ -93,13 +97,13 @@ std::span<const TAudioFile::TTypeRow> TAudioFile::TypeRows() {
        .StreamLoader = &TAudioFile::LoadOgg, .Signatures = "OggS"},
       {.Type = atWMA, .Extensions = ".wma", .DisplayName = "WMA",
        .IconFamily = Wma, .PreferredTag = OwnTag,
-       .StreamLoader = &TAudioFile::LoadWma, .OwnOpen = true, .Signatures = kAsfHeader},
+       .StreamLoader = &TAudioFile::LoadWma, .Signatures = kAsfHeader},
       {.Type = atWMV, .Extensions = ".wmv", .DisplayName = "WMV",
        .IconFamily = Wma, .PreferredTag = OwnTag,
-       .StreamLoader = &TAudioFile::LoadWma, .OwnOpen = true, .Signatures = kAsfHeader},
+       .StreamLoader = &TAudioFile::LoadWma, .Signatures = kAsfHeader},
       {.Type = atASF, .Extensions = ".asf", .DisplayName = "ASF",
        .IconFamily = Wma, .PreferredTag = OwnTag,
-       .StreamLoader = &TAudioFile::LoadWma, .OwnOpen = true, .Signatures = kAsfHeader},
+       .StreamLoader = &TAudioFile::LoadWma, .Signatures = kAsfHeader},
       {.Type = atAPE, .Extensions = ".ape", .DisplayName = "APE",
        .IconFamily = Ape, .PreferredTag = OwnTag,
        .StreamLoader = &TAudioFile::LoadMonkey, .TagLoader = &TAudioFile::LoadApeTag, .Signatures = "MAC "},
@@ -113,6 +117,24 @@ std::span<const TAudioFile::TTypeRow> TAudioFile::TypeRows() {
        .IconFamily = Id3, .PreferredTag = ShownOrPreferredId3,
        .StreamLoader = &TAudioFile::LoadFlac, .TagLoader = &TAudioFile::LoadFlacTag, .TagAfterStream = true,
        .Signatures = "fLaC"},
+      {.Type = atWAV, .Extensions = ".wav", .DisplayName = "WAV",
+       .IconFamily = Id3, .PreferredTag = Id3v2OrOwnTag, .StreamLoader = &TAudioFile::LoadWav,
+       .Signatures = "RIFF|RF64|BW64"},
+      {.Type = atAIFF, .Extensions = ".aif .aiff .aifc", .DisplayName = "AIFF",
+       .IconFamily = Id3, .PreferredTag = Id3v2OrOwnTag, .StreamLoader = &TAudioFile::LoadAiff,
+       .Signatures = "FORM"},
+      {.Type = atWavPack, .Extensions = ".wv", .DisplayName = "WavPack",
+       .IconFamily = Ape, .PreferredTag = OwnTag, .StreamLoader = &TAudioFile::LoadWavPack,
+       .Signatures = "wvpk"},
+      {.Type = atTTA, .Extensions = ".tta", .DisplayName = "TTA",
+       .IconFamily = Id3, .PreferredTag = Id3v2OrOwnTag, .StreamLoader = &TAudioFile::LoadTta,
+       .Signatures = "TTA1"},
+      {.Type = atDSF, .Extensions = ".dsf", .DisplayName = "DSF",
+       .IconFamily = Id3, .PreferredTag = Id3v2OrOwnTag, .StreamLoader = &TAudioFile::LoadDsf,
+       .Signatures = "DSD "},
+      {.Type = atDFF, .Extensions = ".dff", .DisplayName = "DFF",
+       .IconFamily = Id3, .PreferredTag = Id3v2OrOwnTag, .StreamLoader = &TAudioFile::LoadDff,
+       .Signatures = "FRM8"},
       {.Type = atMP4, .Extensions = ".m4a .m4b .m4p .m4r .mp4 .m4v .3gp .3g2", .DisplayName = "MP4",
        .IconFamily = Mp4, .PreferredTag = OwnTag,
        .StreamLoader = &TAudioFile::LoadMp4, .Signatures = "ftyp", .SignatureAt = 4},
@@ -180,7 +202,7 @@ TIconFamily RowIconFamily(TAudioType type) {
   return row == nullptr ? TIconFamily::Unknown : row->IconFamily;
 }
 
-TAudioFile::TAudioFile()
+TAudioFile::TAudioFile(TDebugStart start)
     : FID3v1(std::make_unique<TID3v1>()),
       FID3v2(std::make_unique<TDID3v2>()),
       FMPEGaudio(std::make_unique<TMPEGaudio>()),
@@ -190,22 +212,17 @@ TAudioFile::TAudioFile()
       FMonkey(std::make_unique<TMonkeyFile>()),
       FFLAC(std::make_unique<TFLACfile>()),
       FAAC(std::make_unique<TAACfile>()),
-      FOGG(std::make_unique<TOGGFile>()),
-      FWMA(std::make_unique<TWMAFile>()),
+      FOGG(std::make_unique<TOGGFile>(FTagBridge)),
+      FWMA(std::make_unique<TWMAFile>(FTagBridge)),
       FMP4(std::make_unique<TMP4file>()),
       FOpus(std::make_unique<TOpusFile>()) {
-  FDebuger.StartCheck();
+  FDebuger.StartCheck(start);
   ResetValues();
 }
 
 TAudioFile::~TAudioFile() = default;
 
-std::string TAudioFile::GetFileExt() const {
-  size_t slash = FileName.rfind('/');
-  size_t dot = FileName.rfind('.');
-  if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return {};
-  return FCase.LowerCaseText(std::string_view(FileName).substr(dot));
-}
+std::string TAudioFile::GetFileExt() const { return FCase.LowerCaseText(ExtensionOf(FileName)); }
 
 // The row of FileName's extension (its first 6 characters), or null; names
 // shorter than 5 characters have no type.
@@ -221,10 +238,7 @@ TAudioType TAudioFile::TypeOfRow(const TTypeRow* row) const {
 
 TAudioType TAudioFile::DetectFileType() const { return TypeOfRow(TypeRowOfName()); }
 
-std::string TAudioFile::GetShortFileName() const {
-  size_t slash = FileName.rfind('/');
-  return slash == std::string::npos ? FileName : FileName.substr(slash + 1);
-}
+std::string TAudioFile::GetShortFileName() const { return NameOf(FileName); }
 
 void TAudioFile::SetPreferredTag(int version) { PreferredTag = version == 1 ? 1 : 2; }
 
@@ -236,6 +250,8 @@ bool TAudioFile::HasPreferredTag() const {
       return false;
     case TTagRule::OwnTag:
       return Tags.HasTagV1;
+    case TTagRule::Id3v2OrOwnTag:
+      return Tags.HasTagV2 || Tags.HasTagV1;
     case TTagRule::ShownOrPreferredId3:
       if (FOwnTagShown) return true;
       [[fallthrough]];
@@ -274,6 +290,7 @@ void TAudioFile::ResetValues() {
   Stream = TMpegTotal{};
   FPictureOffset = -1;
   FOwnTagShown = false;
+  PictureNote.clear();
 }
 
 bool TAudioFile::LoadFile() {
@@ -306,7 +323,6 @@ bool TAudioFile::LoadFile() {
       result = RunLoaders(*mpeg);
     }
   }
-  if (!Tags.PictureData.empty()) Tags.PictureSize = static_cast<int64_t>(Tags.PictureData.size());
   return result;
 }
 
@@ -318,6 +334,14 @@ bool TAudioFile::RunLoaders(const TTypeRow& row) {
   if (row.TagLoader != nullptr && !row.TagAfterStream) (this->*row.TagLoader)();
   bool result = row.StreamLoader != nullptr && (this->*row.StreamLoader)();
   if (row.TagLoader != nullptr && row.TagAfterStream) (this->*row.TagLoader)();
+  if (!Tags.PictureData.empty()) Tags.PictureSize = static_cast<int64_t>(Tags.PictureData.size());
+  if (Tags.HasPicture && Tags.PictureSize > TImgArt::kLargestPicture) {
+    PictureNote = "picture of " + std::to_string(Tags.PictureSize) + " bytes left out: larger than " +
+                  std::to_string(TImgArt::kLargestPicture) + " bytes";
+    Tags.HasPicture = false;
+    Tags.PictureData.clear();
+    FPictureOffset = -1;
+  }
   return result;
 }
 
@@ -361,6 +385,13 @@ const TAudioFile::TTypeRow* TAudioFile::RowOfFrames() const {
 }
 
 bool TAudioFile::LoadPreferredID3() { return PreferredTag == 1 ? LoadID3v1() : LoadID3v2(); }
+
+void TAudioFile::SetStreamBasics(int32_t fileSizeKB, uint32_t seconds) {
+  Stream.Valid = true;
+  Stream.FileSizeKB = fileSizeKB;
+  Stream.Duration = seconds;
+  Stream.DurationText = FStrTools.FormatDuration(seconds, ":");
+}
 
 void TAudioFile::SetTrack(const std::string& track) {
   Tags.TrackText = Utf8Left(track, kTrackTextLimit);

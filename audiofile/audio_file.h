@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "audiofile/debuger.h"
+#include "audiofile/orva_bridge.h"
 #include "toolkit/file_io.h"
 #include "toolkit/str_tools.h"
 
@@ -33,6 +34,8 @@ class TOGGFile;
 class TWMAFile;
 class TMP4file;
 class TOpusFile;
+class TTempFile;
+struct TReaderTags;
 
 // The file type, found from the extension (and the ID3 preference for MPEG).
 // A new format takes the next free value and its row in the type table
@@ -49,8 +52,14 @@ enum TAudioType : uint8_t {
   atMPC = 8,
   atAAC = 9,
   atFLAC = 10,
-  atMP4 = 11,
-  atOPUS = 12,
+  atWAV = 11,
+  atAIFF = 12,
+  atWavPack = 13,
+  atTTA = 14,
+  atDSF = 15,
+  atDFF = 16,
+  atMP4 = 17,
+  atOPUS = 18,
 };
 
 // The row icon a type shows in the tracklist, in one of two or four forms
@@ -108,11 +117,13 @@ struct TTagFull {
   std::string TrackText;  // at most 12 characters
   std::string TagVersion;
   std::string Year;
+
+  friend bool operator==(const TTagFull&, const TTagFull&) = default;
 };
 
 // Stream values of the loaded file.
 struct TMpegTotal {
-  uint32_t BitRate = 0;  // kbit/s; bits per sample for FLAC and Monkey's Audio
+  uint32_t BitRate = 0;  // kbit/s; for lossless formats the average over the audio data
   // Bits per sample of formats that store samples at a fixed depth (lossless
   // and PCM); 0 for formats that have none.
   uint32_t BitsPerSample = 0;
@@ -123,6 +134,8 @@ struct TMpegTotal {
   uint32_t SampleRate = 0;
   uint32_t Duration = 0;  // whole seconds
   std::string DurationText;
+
+  friend bool operator==(const TMpegTotal&, const TMpegTotal&) = default;
 };
 
 class TAudioFile;
@@ -145,13 +158,16 @@ class TAudioFile {
   TMpegTotal Stream;
   std::vector<std::string> FileList;  // full paths chosen for a report, in report order
   std::string ReportCharset;          // the report dialog's charset line as it last closed
+  // Why the last loaded file's embedded picture is not shown (too large),
+  // or empty.
+  std::string PictureNote;
   // When false, LoadFile leaves the bytes of an ID3v2 picture unread where
   // it can (Tags.PictureSize still tells its length, Tags.HasPicture that it
   // is there) and ExtractPicture reads them when asked. For callers that show
   // no picture, such as a listing of many files.
   bool ReadPictures = true;
 
-  TAudioFile();
+  explicit TAudioFile(TDebugStart start = TDebugStart::Announce);
   ~TAudioFile();
   TAudioFile(const TAudioFile&) = delete;
   TAudioFile& operator=(const TAudioFile&) = delete;
@@ -172,9 +188,14 @@ class TAudioFile {
   // Loads path and proposes a report name: "Year Album" trimmed when the
   // preferred tag is there (possibly empty), else "Untitled".
   std::string GetReportName(const std::string& path);
-  // Writes the embedded picture of the last loaded file to the temporary
-  // picture file and gives its path, or empty.
+  // Writes the embedded picture of the last loaded file to a file of its
+  // own in the program's temp folder, named uniquely for this process and
+  // run, and gives its path, or empty. The file stays until the next
+  // ExtractPicture, DropExtractedPicture or the end of this object. A
+  // picture over TImgArt::kLargestPicture is never written. Throws
+  // TVelloranError when the file cannot be written.
   std::string ExtractPicture();
+  void DropExtractedPicture();
   // Clears Tags and Stream.
   void ResetValues();
   // Opens the report dialog for FileList, modally, through the opener the
@@ -210,6 +231,9 @@ class TAudioFile {
   bool LoadMpeg();
   bool LoadID3v1();
   bool LoadID3v2();
+  // The ID3v2 tag that starts at offset and ends within length bytes (a
+  // chunk of a WAV, AIFF or DSD file), whatever the ID3 preference.
+  bool LoadID3v2At(int64_t offset, int64_t length);
   // LoadID3v1 or LoadID3v2 by PreferredTag: the tag loader of MPEG, AAC and FLAC.
   bool LoadPreferredID3();
   bool LoadApeTag();
@@ -225,12 +249,21 @@ class TAudioFile {
   bool LoadVorbis();
   bool LoadOpus();
   bool LoadWma();
+  // Uncompressed and lossless formats, stream and tags in one pass
+  // (load_lossless.cpp).
+  bool LoadWav();
+  bool LoadAiff();
+  bool LoadWavPack();
+  bool LoadTta();
+  bool LoadDsf();
+  bool LoadDff();
   bool LoadMp4();
 
-  // The tag fields of a reader that names them FArtist, FTrack, ... (Ogg,
-  // Windows Media); defined in reader_tags.h.
-  template <class TReader>
-  void CopyReaderTags(const TReader& reader);
+  // A format's own tag into Tags (Ogg, FLAC's comments, Windows Media, APEv2).
+  void CopyReaderTags(const TReaderTags& reader);
+  // The stream values every stream loader fills alike: the stream is valid,
+  // its file size in kilobytes, its play time in whole seconds and as text.
+  void SetStreamBasics(int32_t fileSizeKB, uint32_t seconds);
   // Fills TrackText (its first 12 characters) and TrackNumber from a track text.
   void SetTrack(const std::string& track);
 
@@ -243,9 +276,13 @@ class TAudioFile {
   TFile FFile;
   // Where the unread picture of the last loaded file lies, or -1.
   int64_t FPictureOffset = -1;
+  // The file the last ExtractPicture wrote.
+  std::unique_ptr<TTempFile> FExtracted;
   // The loaded file shows its own tag in place of a missing preferred ID3
   // tag (FLAC's Vorbis comments).
   bool FOwnTagShown = false;
+  // The Ogg and Windows Media readers' way to the tag library.
+  TOrvaTagBridge FTagBridge;
   // The format readers, created once and reused for every file.
   std::unique_ptr<TID3v1> FID3v1;
   std::unique_ptr<TDID3v2> FID3v2;

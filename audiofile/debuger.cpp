@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <ctime>
 
+#include "toolkit/path_parts.h"
 #include "toolkit/program_info.h"
 #include "toolkit/str_tools.h"
 
@@ -31,14 +32,12 @@ std::string LogFolderFile(const std::string& program_path) {
   // writable logs into the user's data folder under the same name.
   std::string name = WithoutExtension(program_path) + "_DEBUG.TXT";
   std::string folder = WritableFolder();
-  size_t slash = name.rfind('/');
-  std::string base = slash == std::string::npos ? name : name.substr(slash + 1);
-  return folder + base;
+  return folder + NameOf(name);
 }
 
 }  // namespace
 
-void TDebuger::StartCheck() {
+void TDebuger::StartCheck(TDebugStart start) {
   Enabled = false;
   WritingHeader = true;
   std::string program = ProgramPath();
@@ -46,6 +45,10 @@ void TDebuger::StartCheck() {
   const auto& args = ProgramArguments();
   if (!args.empty() && TCase().LowerCaseText(args[0]) == "debug") {
     Enabled = true;
+    if (start == TDebugStart::Quiet) {
+      WritingHeader = false;
+      return;
+    }
     WriteLine(std::string(42, '.'));
     WriteLine(":::::::: START DEBUG INFORMATION :::::::::");
     WriteLine("Date/Time: " + Now("%x") + " / " + Now("%X"));

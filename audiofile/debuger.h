@@ -7,6 +7,11 @@
 
 #include <string>
 
+// Whether the start check tells the user that debug mode is on and writes
+// its header block. The loading pool's workers start quietly, so that a run
+// announces itself once, whatever the number of workers.
+enum class TDebugStart { Announce, Quiet };
+
 class TDebuger {
  public:
   // The program path without its extension, followed by "_DEBUG.TXT".
@@ -16,7 +21,7 @@ class TDebuger {
 
   // Decides from the program's arguments whether debug mode is on; when it
   // is, appends the header block and tells the user where the file is.
-  void StartCheck();
+  void StartCheck(TDebugStart start = TDebugStart::Announce);
   // Appends one line stamped with the current time.
   void WriteLine(const std::string& text);
 };

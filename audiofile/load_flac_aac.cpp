@@ -3,28 +3,19 @@
 // comments and picture.
 
 #include "audiofile/audio_file.h"
-#include "audiofile/reader_tags.h"
 #include "toolkit/str_tools.h"
 #include "readers/aac_file.h"
 #include "readers/flac_file.h"
 
-namespace {
-
-int32_t SizeInKB(int64_t bytes) { return ClampI32(RoundEven(static_cast<double>(bytes) / 1024)); }
-
-}  // namespace
-
 bool TAudioFile::LoadFlac() {
   const TFLACfile& flac = *FFLAC;
   if (!FFLAC->ReadHeader(FFile) || !flac.IsValid()) return false;
-  Stream.BitRate = flac.BitsPerSample;  // the column shows bits per sample for lossless files
+  SetStreamBasics(SizeInKB(flac.FileSize), WholeSeconds(flac.Duration()));
+  Stream.BitRate = flac.BitRate();
+  Stream.BitsPerSample = flac.BitsPerSample;
   Stream.SampleRate = static_cast<uint32_t>(flac.SampleRate);
-  Stream.Encoder = FormatFixed2(flac.Ratio()) + "%";
+  Stream.Encoder = "FLAC " + std::to_string(flac.BitsPerSample) + " bit, " + FormatFixed2(flac.Ratio()) + "%";
   Stream.ChannelMode = ChannelCountText(flac.Channels);
-  Stream.Duration = ClampU32(RoundAway(flac.Duration()));
-  Stream.DurationText = FStrTools.FormatDuration(Stream.Duration, ":");
-  Stream.FileSizeKB = SizeInKB(flac.FileSize);
-  Stream.Valid = true;
   return true;
 }
 
@@ -44,13 +35,10 @@ bool TAudioFile::LoadFlacTag() {
 bool TAudioFile::LoadAac() {
   const TAACfile& aac = *FAAC;
   if (!FAAC->ReadHeader(FFile) || !aac.IsValid()) return false;
-  Stream.Valid = true;
+  SetStreamBasics(SizeInKB(aac.FileSize), WholeSeconds(aac.Duration()));
   Stream.BitRate = ClampU32(RoundEven(aac.BitRate / 1000.0));
   const char* rate_mark = aac.BitRateType == aacRateVariable ? "(VBR)" : "(CBR)";
   Stream.SampleRate = static_cast<uint32_t>(aac.SampleRate);
-  Stream.Duration = ClampU32(RoundAway(aac.Duration()));
-  Stream.DurationText = FStrTools.FormatDuration(Stream.Duration, ":");
-  Stream.FileSizeKB = SizeInKB(aac.FileSize);
   Stream.Encoder = aac.HeaderTypeName() + " " + rate_mark;
   Stream.ChannelMode = ChannelCountText(aac.Channels);
   return true;

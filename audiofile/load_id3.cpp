@@ -1,5 +1,7 @@
-// The ID3 tag loaders of MPEG, AAC and FLAC files. The loader that runs
-// also records whether the other kind of tag is present.
+// The ID3 tag loaders of MPEG, AAC and FLAC files, and of an ID3v2 tag
+// inside a chunk of the formats that keep it there (WAV, AIFF, DSD). The
+// loader of MPEG, AAC and FLAC that runs also records whether the other
+// kind of tag is present.
 
 #include "audiofile/audio_file.h"
 #include "toolkit/text_codec.h"
@@ -27,8 +29,12 @@ bool TAudioFile::LoadID3v1() {
 
 bool TAudioFile::LoadID3v2() {
   Tags.HasTagV1 = HasID3v1Tag(FFile);
+  return LoadID3v2At(0, FFile.Size());
+}
+
+bool TAudioFile::LoadID3v2At(int64_t offset, int64_t length) {
   FID3v2->ReadPictureData = ReadPictures;
-  if (!FID3v2->LoadTag(FFile) || !FID3v2->Exists) return false;
+  if (!FID3v2->LoadTagAt(FFile, offset, length) || !FID3v2->Exists) return false;
   const TDID3v2& tag = *FID3v2;
   Tags.HasTagV2 = true;
   Tags.Artist = tag.Artist;

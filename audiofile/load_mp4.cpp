@@ -2,7 +2,6 @@
 // one TMP4file read.
 
 #include "audiofile/audio_file.h"
-#include "audiofile/reader_tags.h"
 #include "toolkit/str_tools.h"
 #include "readers/mp4_file.h"
 
@@ -12,13 +11,10 @@ bool TAudioFile::LoadMp4() {
   if (!mp4.ReadHeader(FFile)) return false;
   bool result = false;
   if (mp4.IsValid()) {
-    Stream.Valid = true;
+    SetStreamBasics(SizeInKB(mp4.FileSize), WholeSeconds(mp4.Duration));
     Stream.BitRate = ClampU32(RoundEven(mp4.BitRate() / 1000.0));
     Stream.BitsPerSample = mp4.Format.BitsPerSample;
     Stream.SampleRate = mp4.Format.SampleRate;
-    Stream.Duration = ClampU32(RoundAway(mp4.Duration));
-    Stream.DurationText = FStrTools.FormatDuration(Stream.Duration, ":");
-    Stream.FileSizeKB = ClampI32(RoundEven(static_cast<double>(mp4.FileSize) / 1024));
     Stream.ChannelMode = ChannelCountText(ClampI32(mp4.Format.Channels));
     Stream.Encoder = mp4.Format.Codec;
     if (!mp4.Tags.FTool.empty()) Stream.Encoder += ", " + mp4.Tags.FTool;

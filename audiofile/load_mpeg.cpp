@@ -7,12 +7,9 @@
 bool TAudioFile::LoadMpeg() {
   // A file that could be read but holds no frame is no MPEG audio file.
   if (!FMPEGaudio->ReadHeader(FFile) || !FMPEGaudio->Frame.Found) return false;
-  Stream.Valid = true;
+  SetStreamBasics(SizeInKB(FMPEGaudio->FileLength), WholeSeconds(FMPEGaudio->Duration()));
   Stream.BitRate = FMPEGaudio->BitRate();
   Stream.SampleRate = FMPEGaudio->SampleRate();
-  Stream.Duration = ClampU32(RoundAway(FMPEGaudio->Duration()));
-  Stream.DurationText = FStrTools.FormatDuration(Stream.Duration, ":");
-  Stream.FileSizeKB = ClampI32(RoundEven(static_cast<double>(FMPEGaudio->FileLength) / 1024.0));
   Stream.Encoder = FMPEGaudio->Encoder();
   Stream.ChannelMode = FMPEGaudio->ChannelMode();
   return true;

@@ -2,7 +2,6 @@
 // Ogg Vorbis goes through the tag bridge library; Ogg Opus is read here.
 
 #include "audiofile/audio_file.h"
-#include "audiofile/reader_tags.h"
 #include "toolkit/str_tools.h"
 #include "readers/ogg_family.h"
 #include "readers/ogg_file.h"
@@ -23,13 +22,10 @@ bool TAudioFile::LoadVorbis() {
   TOGGFile& ogg = *FOGG;
   bool result = false;
   if (ogg.ReadHeader(FileName) && ogg.FValid) {
-    Stream.Valid = true;
+    // An unknown play time (-1) shows as 0.
+    SetStreamBasics(ogg.FFileSize, ClampU32(ogg.FDuration));
     Stream.BitRate = ClampU32(ogg.FBitRate);
     Stream.SampleRate = ClampU32(ogg.FSampleRate);
-    // An unknown play time (-1) shows as 0.
-    Stream.Duration = ClampU32(ogg.FDuration);
-    Stream.DurationText = FStrTools.FormatDuration(Stream.Duration, ":");
-    Stream.FileSizeKB = ogg.FFileSize;
     Stream.ChannelMode = ogg.FChannelMode;
     Stream.Encoder = ogg.FVendor;
     result = true;
@@ -50,12 +46,9 @@ bool TAudioFile::LoadOpus() {
   if (!opus.ReadHeader(FFile)) return false;
   bool result = false;
   if (opus.IsValid()) {
-    Stream.Valid = true;
+    SetStreamBasics(SizeInKB(opus.FileSize), WholeSeconds(opus.Duration()));
     Stream.BitRate = ClampU32(RoundEven(opus.BitRate() / 1000.0));
     Stream.SampleRate = TOpusFile::kSampleRate;
-    Stream.Duration = ClampU32(RoundAway(opus.Duration()));
-    Stream.DurationText = FStrTools.FormatDuration(Stream.Duration, ":");
-    Stream.FileSizeKB = ClampI32(RoundEven(static_cast<double>(opus.FileSize) / 1024));
     Stream.ChannelMode = ChannelCountText(opus.Channels);
     Stream.Encoder = opus.Vendor.empty() ? "Opus" : "Opus, " + opus.Vendor;
     result = true;

@@ -1,11 +1,12 @@
 #include "cli/command_line.h"
 
+#include "report/engine/page_text.h"
 #include "report/engine/report_engine.h"
 
 namespace {
 
 constexpr char kHelp[] = R"(usage: velloran-report [OPTION]... [--] PATH...
-       velloran-report --json [--id3v1] [--] PATH...
+       velloran-report --json [--id3v1] [-j N] [--] PATH...
 
 Writes an HTML report of the music files given as PATH: files, or folders
 that are walked recursively in name order. Files whose stream cannot be read
@@ -13,16 +14,18 @@ are left out; a file named twice is reported once. The written page's path
 is printed. How many files were skipped (not music, or unreadable) is told
 on the standard error stream, in both modes.
 
-  --template NAME|PATH  the template: a name (any letter case) from the
-                        shipped templates or the user's own, which an
-                        installed copy keeps in ~/.local/share/velloran/
-                        Templates and prefers on a name clash; or the path
-                        of an .htm file. Default: the first template listed.
+  --template NAME|PATH  the template: a name (any letter case, ".htm" may be
+                        left out) from the shipped templates or the user's
+                        own, which an installed copy keeps in
+                        ~/.local/share/velloran/Templates and prefers on a
+                        name clash; or the path of an .htm file. Default:
+                        the first template listed.
   --title TEXT          the page title ({page_title}). Default: the year and
                         album of the first file, or "Untitled".
   --charset NAME        the charset the page declares and is written in,
-                        e.g. utf-8 or windows-1251. Default: iso-8859-1;
-                        characters it lacks become &#NNNN; references.
+                        e.g. utf-8 or windows-1251 (a name iconv knows).
+                        Default: iso-8859-1; characters it lacks become
+                        &#NNNN; references.
   --charset-line LINE   the whole line that replaces <!-- {charset} -->, as
                         it stands; the page is written in the charset it names.
   -o, --output FILE     the report file; its extension becomes .htm, missing
@@ -36,6 +39,10 @@ on the standard error stream, in both modes.
                         instead of a report.
   --id3v1               with --json: show the ID3v1 tag of MP3, AAC and FLAC
                         files instead of ID3v2.
+  -j, --jobs N          with --json: load N files at once (1 to 256).
+                        Default: a few dozen, which keeps a disk or a
+                        network share busy; 1 loads one file after the
+                        other. The lines are the same whatever N is.
   -v, --verbose         name every skipped file on the standard error stream.
   --list-extensions     print the file name extensions of the music files
                         the program reads, one a line, and stop.
@@ -87,6 +94,17 @@ bool CheckCombination(const TModeOptions& seen, const TCommandLine& command, std
   return true;
 }
 
+constexpr unsigned kMaxJobs = 256;
+
+// "N" of -j N: a whole number from 1 to kMaxJobs, digits only.
+bool ParseJobs(const std::string& text, unsigned& jobs) {
+  if (text.empty() || text.size() > 3 || text.find_first_not_of("0123456789") != std::string::npos) return false;
+  unsigned value = static_cast<unsigned>(std::stoul(text));
+  if (value < 1 || value > kMaxJobs) return false;
+  jobs = value;
+  return true;
+}
+
 }  // namespace
 
 const char* CommandLineHelp() { return kHelp; }
@@ -113,11 +131,26 @@ bool ParseCommandLine(const std::vector<std::string>& arguments, TCommandLine& c
         return false;
       }
       const std::string& value = arguments[++i];
+      // A page must not declare a charset it is not written in.
+      if (arg == "--charset" || arg == "--charset-line") {
+        std::string name = arg == "--charset" ? value : DeclaredCharset(value);
+        if ((arg == "--charset" || !name.empty()) && !IsKnownCharset(name)) {
+          error = "unknown charset \"" + name + "\": iconv does not know it (iconv --list shows the known names)";
+          return false;
+        }
+      }
       *slot = arg == "--charset" ? CharsetMetaLine(value) : value;
       if (seen.ReportOnly.empty()) seen.ReportOnly = arg;
     } else if (arg == "--preview") {
       command.Preview = true;
       if (seen.ReportOnly.empty()) seen.ReportOnly = arg;
+    } else if (arg == "-j" || arg == "--jobs") {
+      if (i + 1 >= arguments.size() || !ParseJobs(arguments[i + 1], command.Jobs)) {
+        error = "option " + arg + " needs a number of files from 1 to 256" + kSeeHelp;
+        return false;
+      }
+      ++i;
+      seen.JsonOnly = arg;
     } else if (arg == "--json") {
       seen.Json = true;
     } else if (arg == "--id3v1") {

@@ -3,11 +3,13 @@
 #include <charconv>
 #include <cstdint>
 #include <type_traits>
+#include <variant>
 
 #include <nlohmann/json.hpp>
 
 #include "toolkit/base64.h"
 #include "toolkit/text_codec.h"
+#include "audiofile/tag_members.h"
 
 namespace {
 
@@ -57,36 +59,8 @@ class TMembers {
 
 void AppendTags(std::string& out, const TTagFull& t) {
   TMembers m(out);
-  m.Add("Album", t.Album);
-  m.Add("Artist", t.Artist);
-  m.Add("Band", t.Band);
-  m.Add("BPM", t.BPM);
-  m.Add("Comment", t.Comment);
-  m.Add("Composer", t.Composer);
-  m.Add("Conductor", t.Conductor);
-  m.Add("Copyright", t.Copyright);
-  m.Add("ContentGroup", t.ContentGroup);
-  m.Add("PictureData", t.PictureSize);  // the picture's length in bytes
-  m.Add("HasPicture", t.HasPicture);
-  m.Add("HasLyrics", t.HasLyrics);
-  m.Add("HasTagV1", t.HasTagV1);
-  m.Add("HasTagV2", t.HasTagV2);
-  m.Add("Genre", t.Genre);
-  m.Add("Language", t.Language);
-  m.Add("Link", t.Link);
-  m.Add("Lyricist", t.Lyricist);
-  m.Add("Lyrics", t.Lyrics);
-  m.Add("OrigAlbum", t.OrigAlbum);
-  m.Add("OrigArtist", t.OrigArtist);
-  m.Add("OrigLyricist", t.OrigLyricist);
-  m.Add("RecordDate", t.RecordDate);
-  m.Add("Remixed", t.Remixed);
-  m.Add("Subtitle", t.Subtitle);
-  m.Add("Title", t.Title);
-  m.Add("TrackNumber", t.TrackNumber);
-  m.Add("TrackText", t.TrackText);
-  m.Add("TagVersion", t.TagVersion);
-  m.Add("Year", t.Year);
+  for (const TTagMember& member : kTagMembers)
+    std::visit([&](auto field) { m.Add(member.Name, t.*field); }, member.Member);
 }
 
 void AppendStream(std::string& out, const TMpegTotal& s) {
@@ -117,14 +91,21 @@ void AppendJsonString(std::string& out, const std::string& text) {
   out += nlohmann::json(text).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
 }
 
-void AppendJsonLine(std::string& out, const std::string& path, const TAudioFile& audio, bool loaded) {
+void AppendJsonLine(std::string& out, const std::string& path, TAudioType type, const TTagFull& tags,
+                    const TMpegTotal& stream, bool loaded, const std::string& note) {
   TMembers m(out);
   m.Add("FileName", path);
   // A name that is not UTF-8 shows with U+FFFD in FileName; its bytes stay
   // recoverable here.
   if (!IsValidUtf8(path)) m.Add("FileNameBytes", Base64Encode(path));
-  m.Add("FileType", static_cast<int>(audio.FileType));
+  m.Add("FileType", static_cast<int>(type));
   m.Add("LoadFile", loaded);
-  AppendTags(m.Key("Tags"), audio.Tags);
-  AppendStream(m.Key("Stream"), audio.Stream);
+  AppendTags(m.Key("Tags"), tags);
+  AppendStream(m.Key("Stream"), stream);
+  // What the load left out, and why; only on the lines of such files.
+  if (!note.empty()) m.Add("Debug", note);
+}
+
+void AppendJsonLine(std::string& out, const std::string& path, const TAudioFile& audio, bool loaded) {
+  AppendJsonLine(out, path, audio.FileType, audio.Tags, audio.Stream, loaded, audio.PictureNote);
 }

@@ -13,6 +13,10 @@
 // Appends the line for path (without its line end) to out: the file name,
 // its type, the result of LoadFile and both records.
 void AppendJsonLine(std::string& out, const std::string& path, const TAudioFile& audio, bool loaded);
+// The same from the values a load left: its type, both records and the
+// note on what it left out (shown as "Debug" when there is one).
+void AppendJsonLine(std::string& out, const std::string& path, TAudioType type, const TTagFull& tags,
+                    const TMpegTotal& stream, bool loaded, const std::string& note);
 
 // Appends text as a JSON string, quotes included.
 void AppendJsonString(std::string& out, const std::string& text);

@@ -32,9 +32,12 @@ std::vector<std::string> NamedFiles(const std::vector<std::string>& paths) {
 
 // The template to use: the one asked for, else the first one listed. The
 // user's own templates are listed beside the shipped ones and win on a
-// name clash.
+// name clash. A name may leave out ".htm": "album" stands for album.htm.
 std::string ChooseTemplate(const std::optional<std::string>& asked, const std::vector<std::string>& folders) {
-  if (asked.has_value()) return FindTemplateFile(folders, *asked);
+  if (asked.has_value()) {
+    std::string found = FindTemplateFile(folders, *asked);
+    return found.empty() ? FindTemplateFile(folders, *asked + ".htm") : found;
+  }
   std::vector<std::string> names = ListTemplateFiles(folders);
   return names.empty() ? std::string() : FindTemplateFile(folders, names.front());
 }
@@ -46,6 +49,14 @@ std::string FolderList(const std::vector<std::string>& folders) {
   return text;
 }
 
+// The templates there are to choose from, for the message about one that
+// is not there.
+std::string AvailableTemplates(const std::vector<std::string>& folders) {
+  std::string list;
+  for (const std::string& name : ListTemplateFiles(folders)) list += (list.empty() ? "" : ", ") + name;
+  return list.empty() ? "there are no templates" : "available: " + list;
+}
+
 }  // namespace
 
 void ComplainUnreadableFolder(const std::string& folder) { Complain("cannot read folder " + folder); }
@@ -54,9 +65,12 @@ int RunReportCommand(const TCommandLine& command) {
   SetMessageNotifier(Complain);
 
   TReportEngine engine;
+  // The preview page is what this run gives: it stays for the user to open.
+  engine.FKeepTempFolder = command.Preview;
   engine.FTemplateName = ChooseTemplate(command.TemplateName, engine.TemplateFolders());
   if (command.TemplateName.has_value() && engine.FTemplateName.empty()) {
-    Complain("no template " + *command.TemplateName + " (looked in " + FolderList(engine.TemplateFolders()) + ")");
+    Complain("no template " + *command.TemplateName + " (looked in " + FolderList(engine.TemplateFolders()) + "); " +
+             AvailableTemplates(engine.TemplateFolders()));
     return 1;
   }
   // Like the tracklist, the report takes only files whose stream values
@@ -64,7 +78,8 @@ int RunReportCommand(const TCommandLine& command) {
   engine.FAudioFile.FileList = NamedFiles(command.Paths);
   std::vector<std::string> skipped;
   size_t kept = engine.KeepReadableFiles(&skipped);
-  TellSkippedFiles(skipped, command.Verbose);
+  // With no file left the error below says it all; --verbose still names them.
+  if (kept > 0 || command.Verbose) TellSkippedFiles(skipped, command.Verbose);
   if (kept == 0) {
     Complain("none of the given paths is a music file whose stream can be read");
     return 1;

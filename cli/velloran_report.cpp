@@ -1,16 +1,17 @@
 // velloran-report: the report engine without a window.
 //
 //   velloran-report [--template NAME|PATH] [--title TEXT] ... PATH...
-//   velloran-report --json [--id3v1] PATH...
+//   velloran-report --json [--id3v1] [-j N] PATH...
 //   velloran-report --list-extensions
 //
 // Without --json it writes an HTML report (cli/report_command.cpp).
 //
-// With --json it loads every path through one audio file object and prints
-// one JSON object per file and line: the file name, its type, the result of
-// LoadFile and both records. A folder is walked recursively in name order. A
-// file that cannot be read gives its line with LoadFile false; nothing stops
-// the run. The files the tracklist would not take (no readable stream) are
+// With --json it loads every path and prints one JSON object per file and
+// line: the file name, its type, the result of LoadFile and both records. A
+// folder is walked recursively in name order. The files load on several
+// threads (-j), and the lines come out in walk order all the same. A file
+// that cannot be read gives its line with LoadFile false; nothing stops the
+// run. The files the tracklist would not take (no readable stream) are
 // counted on the standard error stream afterwards.
 
 #include <cerrno>
@@ -22,6 +23,7 @@
 #include <vector>
 
 #include "audiofile/audio_file.h"
+#include "audiofile/load_pool.h"
 #include "cli/command_line.h"
 #include "cli/json_lines.h"
 #include "cli/report_command.h"
@@ -29,6 +31,7 @@
 #include "toolkit/folder_walk.h"
 #include "toolkit/product.h"
 #include "toolkit/program_info.h"
+#include "toolkit/temp_files.h"
 
 namespace {
 
@@ -36,19 +39,13 @@ namespace {
 // later flush of the same stream may no longer say.
 int first_output_error = 0;
 
-// Loads path and prints its line; false when standard output could not
+// Prints the line of one loaded file; false when standard output could not
 // take it. The buffer is the caller's, so that one allocation serves every
 // line.
-bool PrintJsonLine(TAudioFile& audio, const std::string& path, std::string& line) {
-  audio.FileName = path;
-  bool loaded = false;
-  try {
-    loaded = audio.LoadFile();
-  } catch (const std::exception& e) {
-    std::fprintf(stderr, "%s: %s\n", path.c_str(), e.what());
-  }
+bool PrintJsonLine(const TLoadResult& result, std::string& line) {
+  if (!result.Error.empty()) std::fprintf(stderr, "%s: %s\n", result.Path.c_str(), result.Error.c_str());
   line.clear();
-  AppendJsonLine(line, path, audio, loaded);
+  AppendJsonLine(line, result.Path, result.FileType, result.Tags, result.Stream, result.Loaded, result.PictureNote);
   line.push_back('\n');
   if (std::fwrite(line.data(), 1, line.size(), stdout) == line.size()) return true;
   first_output_error = errno;
@@ -60,24 +57,27 @@ int RunJsonCommand(const TCommandLine& command) {
   static char out_buffer[1 << 16];
   std::setvbuf(stdout, out_buffer, _IOFBF, sizeof out_buffer);
 
-  TAudioFile audio;
-  audio.SetPreferredTag(command.Id3v1 ? 1 : 2);
   // The lines give only the length of a picture.
-  audio.ReadPictures = false;
+  TLoadOptions options{command.Jobs, command.Id3v1 ? 1 : 2, false};
+  // The walk feeds the pool as it goes, so the first lines come out before
+  // it ends.
+  TLoadPool pool(options, [&](const TLoadAdd& add) {
+    WalkPaths(command.Paths, {add, ComplainUnreadableFolder});
+  });
   std::string line;
-  // A write that fails ends the walk: the lines after it could not be
-  // read by anyone either.
   std::vector<std::string> skipped;
-  WalkPaths(command.Paths, {[&](const std::string& file) {
-                              bool written = PrintJsonLine(audio, file, line);
-                              if (!audio.Stream.Valid) skipped.push_back(file);
-                              return written;
-                            },
-                            ComplainUnreadableFolder});
+  while (std::optional<TLoadResult> result = pool.Next()) {
+    if (!result->Stream.Valid) skipped.push_back(result->Path);
+    // A write that fails ends the run: the lines after it could not be
+    // read by anyone either, and a count of skipped files would be wrong.
+    if (!PrintJsonLine(*result, line)) {
+      pool.Cancel();
+      return 0;
+    }
+  }
   // The count comes after the lines, also where both streams go to one
-  // terminal.
-  std::fflush(stdout);
-  TellSkippedFiles(skipped, command.Verbose);
+  // terminal; not after a write that failed.
+  if (std::fflush(stdout) == 0 && !std::ferror(stdout)) TellSkippedFiles(skipped, command.Verbose);
   return 0;
 }
 
@@ -104,6 +104,10 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "velloran-report: %s\n", error.c_str());
     return 2;
   }
+  // Leftovers of earlier runs that could not clean up go; what this run
+  // writes goes when a signal ends it.
+  RemoveStaleTempFiles();
+  RemoveTempFilesOnSignals();
   int code = 0;
   switch (command.Mode) {
     case TCliMode::Help:

@@ -134,6 +134,10 @@ if(VELLORAN_TESTS)
   add_test(NAME installed_tree
            COMMAND ${CMAKE_SOURCE_DIR}/tests/install/check-installed.sh
                    ${CMAKE_BINARY_DIR} ${CMAKE_SOURCE_DIR} ${PROJECT_VERSION})
+  # A program built against a sanitized library needs the same runtime.
+  if(VELLORAN_SANITIZE)
+    set_tests_properties(installed_tree PROPERTIES ENVIRONMENT "CFLAGS=-fsanitize=address,undefined")
+  endif()
   add_test(NAME desktop_files
            COMMAND ${CMAKE_SOURCE_DIR}/tests/install/check-desktop-files.sh ${CMAKE_SOURCE_DIR} ${CMAKE_BINARY_DIR})
 endif()

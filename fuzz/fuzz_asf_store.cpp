@@ -1,6 +1,7 @@
 // The ASF attribute store behind the Windows Media exports: every attribute
 // as the interface presents it, then one attribute set and the file
-// rewritten. A rewrite that reports success must read back with the value.
+// rewritten. A rewrite that reports success must read back with the value;
+// a refused set or a failed write must leave the file byte for byte.
 #include <string>
 
 #include "fuzz/fuzz_input.h"
@@ -26,13 +27,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (store.Open(input.Path())) {
     for (size_t i = 0; i < store.Count(); ++i) (void)AsfAttributeStore::PresentedValue(*store.At(i));
     bool set = store.Set(kName, kAttrString, kValue);
-    if (store.Close() && set) {
+    bool written = store.Close();
+    if (!set || !written) input.CheckUnchanged(data, size);
+    if (written && set) {
       AsfAttributeStore again;
       if (!again.Open(input.Path()) || !again.Writable()) FuzzFinding("a rewritten header does not read");
       const AsfAttribute* attribute = FindAttribute(again);
       if (attribute == nullptr || attribute->Value != kValue) FuzzFinding("the set attribute does not read back");
       again.Close();
     }
+    input.CheckAlone();
+  } else {
+    input.CheckUnchanged(data, size);
   }
   CheckFilesClosed();
   return 0;

@@ -11,6 +11,8 @@
 #include <system_error>
 #include <vector>
 
+#include "toolkit/file_io.h"
+
 namespace {
 
 constexpr const char* kMemfdName = "velloran-fuzz";
@@ -90,6 +92,21 @@ void TFolderInput::Set(const uint8_t* data, size_t size) {
   if (fd < 0) FuzzFinding("cannot create the input file");
   Fill(fd, data, size);
   close(fd);
+}
+
+void TFolderInput::CheckAlone() const {
+  std::error_code error;
+  for (const auto& entry : std::filesystem::directory_iterator(folder_, error))
+    if (entry.path().string() != path_) FuzzFinding("a file was left beside the input");
+}
+
+void TFolderInput::CheckUnchanged(const uint8_t* data, size_t size) const {
+  CheckAlone();
+  TFile file;
+  std::string bytes;
+  if (!file.Open(path_) || !file.ReadAt(0, size + 1, bytes)) FuzzFinding("the input file cannot be read back");
+  if (bytes.size() != size || (size > 0 && bytes.compare(0, size, reinterpret_cast<const char*>(data), size) != 0))
+    FuzzFinding("a refused write changed the file");
 }
 
 void CheckFilesClosed() {

@@ -47,6 +47,11 @@ class TFolderInput {
   void Set(const uint8_t* data, size_t size);
   const std::string& Path() const { return path_; }
   const std::string& Folder() const { return folder_; }
+  // Stop the run when anything but the file is left in the folder (a
+  // temporary file a writer forgot), or when the file no longer holds the
+  // input given (a write that was refused must change nothing).
+  void CheckAlone() const;
+  void CheckUnchanged(const uint8_t* data, size_t size) const;
 
  private:
   std::string folder_;

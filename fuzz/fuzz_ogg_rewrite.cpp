@@ -1,5 +1,6 @@
 // The Ogg comment rewrite over a file in a private folder. A rewrite that
-// reports success must leave a file whose comments read back as written.
+// reports success must leave a file whose comments read back as written; a
+// refused one must leave the file byte for byte, and no other file beside it.
 #include <cstdio>
 
 #include "fuzz/fuzz_input.h"
@@ -17,13 +18,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (OGG_EndWriteTags(input.Path().c_str()) == 1) {
     OggTagList tags;
     OggStreamSummary summary;
-    if (!OggCommentEditor::Read(input.Path().c_str(), tags, summary)) FuzzFinding("a rewritten file does not read");
+    if (!ReadOggTags(input.Path().c_str(), tags, summary)) FuzzFinding("a rewritten file does not read");
     const std::vector<std::string> expected = {"TITLE=rewritten", "COMMENT=two=parts"};
     if (tags.Entries != expected || tags.Vendor != "fuzz vendor") {
       for (const std::string& entry : tags.Entries) std::fprintf(stderr, "read back: %s\n", entry.c_str());
       std::fprintf(stderr, "vendor: %s\n", tags.Vendor.c_str());
       FuzzFinding("the rewritten comments differ");
     }
+    input.CheckAlone();
+  } else {
+    input.CheckUnchanged(data, size);
   }
   CheckFilesClosed();
   return 0;

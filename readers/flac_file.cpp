@@ -4,6 +4,7 @@
 
 #include "toolkit/byte_view.h"
 #include "toolkit/file_io.h"
+#include "toolkit/str_tools.h"
 #include "toolkit/text_codec.h"
 #include "readers/tag_location.h"
 
@@ -41,41 +42,44 @@ bool TFLACfile::ReadHeader(const TFile& file) {
   Channels = static_cast<uint8_t>(((b20 >> 1) & 0x7) + 1);
   BitsPerSample = static_cast<uint8_t>((((b20 & 0x1) << 4) | (b21 >> 4)) + 1);
   TotalSamples = (static_cast<uint64_t>(b21 & 0xF) << 32) | h.BE32(22);
-  ReadMetadataBlocks(file, id3v2_size + 4);
+  int64_t audio_start = ReadMetadataBlocks(file, id3v2_size + 4);
+  int64_t trailing_tags = GetTrailingTagsSize(file);
+  if (audio_start > 0 && FileSize - audio_start > trailing_tags) AudioSize = FileSize - audio_start - trailing_tags;
   return true;
 }
 
 // Walks the block headers from pos to the last block. Every length is
 // checked against what remains of the file; a block that does not fit ends
 // the walk with what was read before it.
-void TFLACfile::ReadMetadataBlocks(const TFile& file, int64_t pos) {
+int64_t TFLACfile::ReadMetadataBlocks(const TFile& file, int64_t pos) {
   std::string bytes;
   bool comments_read = false;  // only the first comment block counts
   for (int count = 0; count < kMaxBlocks; ++count) {
-    if (!file.ReadExact(pos, kBlockHeaderSize, bytes)) return;
+    if (!file.ReadExact(pos, kBlockHeaderSize, bytes)) return 0;
     TByteView header(bytes);
     bool last = (header.U8(0) & 0x80) != 0;
     uint8_t type = header.U8(0) & 0x7F;
     uint32_t length = header.BE24(1);
     pos += kBlockHeaderSize;
-    if (length > file.Size() - pos) return;
+    if (length > file.Size() - pos) return 0;
     if (type == kCommentBlock && !comments_read) {
-      if (!file.ReadExact(pos, length, bytes)) return;
+      if (!file.ReadExact(pos, length, bytes)) return 0;
       Vendor = Comments.ReadCommentBlock(TByteView(bytes));
       comments_read = true;
     } else if (type == kPictureBlock) {
       // The image is read only when the picture would be taken.
       std::string picture_type;
-      if (!file.ReadExact(pos, 4, picture_type)) return;
+      if (!file.ReadExact(pos, 4, picture_type)) return 0;
       if (Comments.WantsPicture(TByteView(picture_type).BE32(0))) {
-        if (!file.ReadExact(pos, length, bytes)) return;
+        if (!file.ReadExact(pos, length, bytes)) return 0;
         Comments.OfferPicture(TByteView(bytes));
         if (Comments.FHasPicture) Comments.FHasTags = true;
       }
     }
-    if (last) return;
+    if (last) return pos + length;
     pos += length;
   }
+  return 0;
 }
 
 bool TFLACfile::IsValid() const { return Channels != 0 && SampleRate > 0 && BitsPerSample != 0 && TotalSamples > 0; }
@@ -84,6 +88,8 @@ double TFLACfile::Duration() const {
   if (!IsValid()) return 0;
   return static_cast<double>(TotalSamples) / SampleRate;
 }
+
+uint32_t TFLACfile::BitRate() const { return AverageKbps(AudioSize, Duration()); }
 
 double TFLACfile::Ratio() const {
   if (!IsValid()) return 0;

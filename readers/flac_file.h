@@ -34,6 +34,9 @@ class TFLACfile {
   uint64_t TotalSamples = 0;  // all 36 bits
   bool HasID3v1 = false;
   int64_t ID3v2Size = 0;
+  // Bytes of the audio frames: after the last metadata block, before the
+  // tags at the end; 0 when the blocks could not be walked to their end.
+  int64_t AudioSize = 0;
   std::string Vendor;        // of the Vorbis comment block
   TVorbisComments Comments;  // the comments and the picture the file shows
 
@@ -48,7 +51,10 @@ class TFLACfile {
   double Duration() const;
   // The file size in per cent of the raw sample data.
   double Ratio() const;
+  // The average bit rate of the audio frames in kbit/s; 0 when unknown.
+  uint32_t BitRate() const;
 
  private:
-  void ReadMetadataBlocks(const TFile& file, int64_t pos);
+  // Gives where the audio frames start, or 0 when the walk ended early.
+  int64_t ReadMetadataBlocks(const TFile& file, int64_t pos);
 };

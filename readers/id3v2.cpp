@@ -9,6 +9,7 @@
 #include "toolkit/str_tools.h"
 #include "toolkit/text_codec.h"
 #include "readers/id3v2_text.h"
+#include "readers/img_art.h"
 #include "readers/tag_location.h"
 
 namespace {
@@ -180,7 +181,7 @@ class TID3v2FrameReader {
       }
       uint8_t format_flags = h.U8(9);
       int64_t data_pos = pos + static_cast<int64_t>(FHeaderSize);
-      if (LeavesPictureUnread(header, format_flags)) {
+      if (LeavesPictureUnread(header, format_flags, size)) {
         // Stored as if read: the frame must lie wholly inside the span
         // the tag was found in.
         if (size > FSpan - data_pos) return;
@@ -206,10 +207,13 @@ class TID3v2FrameReader {
   }
 
   // A picture frame whose data the file holds as it is to be delivered: not
-  // compressed, not unsynchronised, without a data length in front.
-  bool LeavesPictureUnread(const std::string& header, uint8_t format_flags) const {
-    if (FTag.ReadPictureData || FVersion < 3 || (FFlags & kFlagUnsync)) return false;
-    if (header.compare(0, 4, kPictureIDs[FVersion - 2]) != 0) return false;
+  // compressed, not unsynchronised, without a data length in front. A
+  // picture larger than any shown is always left unread: only its size is
+  // kept, to tell why it is not shown.
+  bool LeavesPictureUnread(const std::string& header, uint8_t format_flags, int64_t size) const {
+    if (FVersion < 3 || header.compare(0, 4, kPictureIDs[FVersion - 2]) != 0) return false;
+    if (size > TImgArt::kLargestPicture) return true;
+    if (FTag.ReadPictureData || (FFlags & kFlagUnsync)) return false;
     if (FVersion == 3) return (format_flags & kV3Compressed) == 0;
     return (format_flags & (kV4Unsync | kV4DataLength)) == 0;
   }

@@ -1,5 +1,7 @@
 #include "readers/monkey.h"
 
+#include <algorithm>
+
 #include "toolkit/byte_view.h"
 #include "toolkit/file_io.h"
 #include "readers/tag_location.h"
@@ -14,6 +16,8 @@ constexpr uint16_t kFlag8Bit = 0x1;
 constexpr uint16_t kFlagPeakLevel = 0x4;
 constexpr uint16_t kFlag24Bit = 0x8;
 constexpr uint16_t kFlagSeekElements = 0x10;
+constexpr uint16_t kFlagCreateWavHeader = 0x20;
+constexpr int64_t kOldHeaderFixedSize = 32;
 constexpr double kWavHeaderSize = 44;
 
 }  // namespace
@@ -52,7 +56,28 @@ bool TMonkeyFile::ReadHeader(const TFile& file) {
   FileSize = file.Size();
   ID3v2Size = id3v2_size;
   HasID3v1 = has_id3v1;
+  int64_t around = id3v2_size + GetTrailingTagsSize(file) + NonAudioBytes(head, descriptor ? h.LE32(8) : 0);
+  if (FileSize > around) AudioSize = FileSize - around;
   return true;
+}
+
+// Descriptor layout: the descriptor gives the byte counts of header, seek
+// table, WAV header (12, 16, 20) and terminating data (32). Older layout: a
+// 32-byte header, the peak level and seek element count when their flags
+// are set, one 4-byte seek entry per element (per frame when the count is
+// not stored), the WAV header unless flag bit 5 says the decoder makes it,
+// and the terminating bytes (header offset 20) after the frames.
+int64_t TMonkeyFile::NonAudioBytes(std::string_view head, uint32_t descriptor_bytes) const {
+  TByteView h(head);
+  if (IsDescriptorLayout())
+    return int64_t{descriptor_bytes} + h.LE32(12) + h.LE32(16) + h.LE32(20) + h.LE32(32);
+  int64_t bytes = kOldHeaderFixedSize + h.LE32(20);
+  if (FormatFlags & kFlagPeakLevel) bytes += 4;
+  if (FormatFlags & kFlagSeekElements) bytes += 4;
+  uint32_t seek_entries = (FormatFlags & kFlagSeekElements) ? SeekElements : static_cast<uint32_t>(std::max(TotalFrames, 0));
+  bytes += int64_t{seek_entries} * 4;
+  if (!(FormatFlags & kFlagCreateWavHeader)) bytes += h.LE32(16);
+  return bytes;
 }
 
 void TMonkeyFile::DecodeOldHeader(std::string_view header) {
@@ -109,6 +134,8 @@ double TMonkeyFile::Duration() const {
   if (!IsValid()) return 0;
   return static_cast<double>(Samples()) / SampleRate;
 }
+
+uint32_t TMonkeyFile::BitRate() const { return IsValid() ? AverageKbps(AudioSize, Duration()) : 0; }
 
 double TMonkeyFile::Ratio() const {
   if (!IsValid()) return 0;

@@ -62,6 +62,9 @@ class TMonkeyFile {
   // Only the descriptor layout states these; 0 for the older one.
   uint32_t HeaderBlocksPerFrame = 0;
   uint16_t HeaderBitsPerSample = 0;
+  // Bytes of the compressed frames: the file without its tags, stream
+  // header, seek table, stored WAV header and terminating bytes.
+  int64_t AudioSize = 0;
 
   void ClearFields() { *this = TMonkeyFile(); }
   // True when the header bytes were read, whatever they hold; on any
@@ -78,6 +81,8 @@ class TMonkeyFile {
   double Duration() const;
   // The file size in per cent of the uncompressed WAV file (44-byte header).
   double Ratio() const;
+  // The average bit rate of the compressed frames in kbit/s; 0 when unknown.
+  uint32_t BitRate() const;
   std::string ChannelModeName() const;
   std::string CompressionName() const;
   // Version / 1000 with two decimals in at least four characters: 3990 gives 3.99.
@@ -86,4 +91,8 @@ class TMonkeyFile {
  private:
   void DecodeOldHeader(std::string_view header);
   void DecodeNewHeader(std::string_view header);
+  // The bytes around the frames that the start of the stream declares:
+  // headers, seek table and stored WAV header before them, terminating
+  // bytes after them.
+  int64_t NonAudioBytes(std::string_view head, uint32_t descriptor_bytes) const;
 };

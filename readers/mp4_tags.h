@@ -8,45 +8,21 @@
 // (the owner, "com.apple.iTunes"), a name atom and data atoms; mean and
 // name carry 4 bytes of version and flags before their text.
 //
-// The fields are named as those of the other tag readers (FArtist,
-// FTrack, FPicture, ...), so the audio file object copies them alike.
+// The fields are those of the other tag readers (FTrack is "N/M", or "N"
+// without a total; FHasTags: the file has an ilst atom), so the audio file
+// object copies them alike.
 
 #include <string>
+
+#include "readers/tag_fields.h"
 
 class TByteView;
 struct TMP4Atom;
 class TMP4Atoms;
 
-class TMP4Tags {
+class TMP4Tags : public TReaderTags {
  public:
-  std::string FAlbum;
-  std::string FArtist;
-  std::string FBand;
-  std::string FBPM;
-  std::string FComment;
-  std::string FComposer;
-  std::string FConductor;
-  std::string FCopyright;
-  std::string FContentGroup;
-  bool FHasTags = false;  // the file has an ilst atom
-  bool FHasLyrics = false;
-  bool FHasPicture = false;
-  std::string FGenre;
-  std::string FLanguage;
-  std::string FLink;
-  std::string FLyricist;
-  std::string FLyrics;
-  std::string FOrigAlbum;
-  std::string FOrigArtist;
-  std::string FOrigLyricist;
-  std::string FPicture;  // attached-picture body, as img_art.h describes it
-  std::string FRecordDate;
-  std::string FRemixed;
-  std::string FSubtitle;
-  std::string FTitle;
-  std::string FTool;   // the encoding tool (©too)
-  std::string FTrack;  // "N/M", or "N" without a total
-  std::string FYear;
+  std::string FTool;  // the encoding tool (©too)
 
   void Clear() { *this = TMP4Tags(); }
   // Reads the items of an ilst atom.

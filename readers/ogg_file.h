@@ -1,8 +1,9 @@
 #pragma once
 
 // TOGGFile: the program's reader of Ogg Vorbis files. It parses nothing
-// itself: the orva_tags library reads the Vorbis stream's headers, and this
-// class copies the stream values and files the comments (vorbis_comments.h).
+// itself: the tag library reads the Vorbis stream's headers through the
+// bridge it is given (tag_bridge.h), and this class copies the stream values
+// and files the comments (vorbis_comments.h).
 //
 // All text is UTF-8. Stream values (FBitRate to FVendor) keep their last
 // values over ClearFields and mean something only while FValid is set.
@@ -10,6 +11,7 @@
 #include <cstdint>
 #include <string>
 
+#include "readers/tag_bridge.h"
 #include "readers/vorbis_comments.h"
 
 class TOGGFile : public TVorbisComments {
@@ -22,12 +24,12 @@ class TOGGFile : public TVorbisComments {
   bool FValid = false;
   std::string FVendor;
 
-  TOGGFile() { ClearFields(); }
+  explicit TOGGFile(TTagBridge& bridge) : FBridge(bridge) { ClearFields(); }
   // Empties the comments, the flags and FFrames.
   void ClearFields();
   // True when the stream values were read.
   bool ReadHeader(const std::string& path);
 
  private:
-  void ReadComments(const char* block, int32_t count);
+  TTagBridge& FBridge;
 };

@@ -90,19 +90,18 @@ bool HasID3v1Tag(const TFile& File) {
   return File.ReadExact(File.Size() - 128, 3, bytes) && bytes == "TAG";
 }
 
-int64_t GetTrailingTagsSize(const TFile& File) {
-  constexpr int64_t kID3v1Size = 128;
-  constexpr size_t kApeFooterSize = 32;
-  constexpr uint32_t kApeHasHeader = 0x80000000;
-  int64_t id3v1 = HasID3v1Tag(File) ? kID3v1Size : 0;
-  int64_t footer_pos = File.Size() - id3v1 - static_cast<int64_t>(kApeFooterSize);
-  std::string footer;
-  if (footer_pos < 0 || !File.ReadExact(footer_pos, kApeFooterSize, footer)) return id3v1;
-  TByteView f(footer);
-  if (!f.Matches(0, "APETAGEX")) return id3v1;
-  // The size counts the items and the footer; the header comes on top.
-  int64_t ape = f.LE32(12);
-  if (f.LE32(20) & kApeHasHeader) ape += static_cast<int64_t>(kApeFooterSize);
-  if (ape < static_cast<int64_t>(kApeFooterSize) || ape > File.Size() - id3v1) return id3v1;
-  return id3v1 + ape;
+int64_t GetTrailingTagsSize(const TFile& File) { return (HasID3v1Tag(File) ? 128 : 0) + GetAPEv2Size(File); }
+
+// The APEv2 footer: "APETAGEX", version, size of items and footer, item
+// count, flags (bit 31: a header of 32 bytes precedes the items), reserved.
+int64_t GetAPEv2Size(const TFile& File) {
+  constexpr int64_t kFooterSize = 32;
+  int64_t end = File.Size() - (HasID3v1Tag(File) ? 128 : 0);
+  std::string bytes;
+  if (end < kFooterSize || !File.ReadExact(end - kFooterSize, kFooterSize, bytes)) return 0;
+  TByteView footer(bytes);
+  if (!footer.Matches(0, "APETAGEX")) return 0;
+  int64_t size = footer.LE32(12);
+  if (footer.LE32(20) & 0x80000000u) size += kFooterSize;
+  return size < kFooterSize || size > end ? 0 : size;
 }

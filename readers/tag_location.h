@@ -42,3 +42,8 @@ bool HasID3v1Tag(const TFile& File);
 // flags say there is one; 0 when there are none. A tag size that does not
 // fit the file counts as no tag.
 int64_t GetTrailingTagsSize(const TFile& File);
+
+// Size of the APEv2 tag (items, footer, and header when the flags say it
+// has one) that ends the file or stands right before its ID3v1 tag; 0 when
+// there is none or it claims more than the file holds.
+int64_t GetAPEv2Size(const TFile& File);

@@ -4,43 +4,8 @@
 
 #include "toolkit/base64.h"
 #include "toolkit/byte_view.h"
+#include "toolkit/str_tools.h"
 #include "toolkit/text_codec.h"
-
-namespace {
-
-// Comment names and the fields they fill; LYRICS and METADATA_BLOCK_PICTURE
-// have rules of their own.
-struct TCommentField {
-  std::string_view Name;
-  std::string TVorbisComments::*Field;
-};
-
-constexpr TCommentField kCommentFields[] = {
-    {"TITLE", &TVorbisComments::FTitle},
-    {"ARTIST", &TVorbisComments::FArtist},
-    {"ALBUM", &TVorbisComments::FAlbum},
-    {"GENRE", &TVorbisComments::FGenre},
-    {"TRACKNUMBER", &TVorbisComments::FTrack},
-    {"DATE", &TVorbisComments::FYear},
-    {"COMMENT", &TVorbisComments::FComment},
-    {"LINK", &TVorbisComments::FLink},
-    {"COPYRIGHT", &TVorbisComments::FCopyright},
-    {"LANGUAGE", &TVorbisComments::FLanguage},
-    {"BPM", &TVorbisComments::FBPM},
-    {"LYRICIST", &TVorbisComments::FLyricist},
-    {"SUBTITLE", &TVorbisComments::FSubtitle},
-    {"COMPOSER", &TVorbisComments::FComposer},
-    {"CONDUCTOR", &TVorbisComments::FConductor},
-    {"BAND", &TVorbisComments::FBand},
-    {"REMIXED", &TVorbisComments::FRemixed},
-    {"RECDATE", &TVorbisComments::FRecordDate},
-    {"CGDESCR", &TVorbisComments::FContentGroup},
-    {"ORARTIST", &TVorbisComments::FOrigArtist},
-    {"ORALBUM", &TVorbisComments::FOrigAlbum},
-    {"ORLYRICIST", &TVorbisComments::FOrigLyricist},
-};
-
-}  // namespace
 
 TFrameItemOGG& TFramesLib_OGG::Add(std::string name, std::string value) {
   FItems.push_back(TFrameItemOGG{std::move(name), std::move(value)});
@@ -48,13 +13,8 @@ TFrameItemOGG& TFramesLib_OGG::Add(std::string name, std::string value) {
 }
 
 void TVorbisComments::ClearComments() {
-  for (const TCommentField& f : kCommentFields) (this->*f.Field).clear();
-  FLyrics.clear();
-  FPicture.clear();
+  ClearTags();
   FPictureChoice.Clear();
-  FHasTags = false;
-  FHasLyrics = false;
-  FHasPicture = false;
   FFrames.Clear();
 }
 
@@ -77,9 +37,9 @@ void TVorbisComments::FileComment(const std::string& entry) {
     if (Base64Decode(value, block)) OfferPicture(TByteView(block));
     // Kept as an item as well, like every comment without a field.
   }
-  for (const TCommentField& f : kCommentFields) {
-    if (f.Name == name) {
-      this->*f.Field = std::move(value);
+  for (const TTagFieldRow& row : kTagFields) {
+    if (row.VorbisName == name) {
+      this->*row.Field = std::move(value);
       return;
     }
   }

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "readers/flac_picture.h"
+#include "readers/tag_fields.h"
 
 class TFrameItemOGG {
  public:
@@ -28,36 +29,9 @@ class TFramesLib_OGG {
   std::vector<TFrameItemOGG> FItems;
 };
 
-class TVorbisComments {
+class TVorbisComments : public TReaderTags {
  public:
-  std::string FAlbum;
-  std::string FArtist;
-  std::string FBand;
-  std::string FBPM;
-  std::string FComment;
-  std::string FComposer;
-  std::string FConductor;
-  std::string FCopyright;
-  std::string FContentGroup;
-  bool FHasTags = false;  // at least one comment or picture was found
-  bool FHasLyrics = false;
-  bool FHasPicture = false;
   TFramesLib_OGG FFrames;
-  std::string FGenre;
-  std::string FLanguage;
-  std::string FLink;
-  std::string FLyricist;
-  std::string FLyrics;
-  std::string FOrigAlbum;
-  std::string FOrigArtist;
-  std::string FOrigLyricist;
-  std::string FPicture;  // attached-picture body (see flac_picture.h)
-  std::string FRecordDate;
-  std::string FRemixed;
-  std::string FSubtitle;
-  std::string FTitle;
-  std::string FTrack;
-  std::string FYear;
 
   // Empties the comment fields, the picture, the flags and FFrames.
   void ClearComments();

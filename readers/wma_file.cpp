@@ -1,27 +1,15 @@
 #include "readers/wma_file.h"
 
-#include <cstring>
-#include <exception>
 #include <string_view>
 
 #include "toolkit/byte_view.h"
 #include "toolkit/str_tools.h"
 #include "toolkit/text_codec.h"
-#include "tagbridge/orva_tags.h"
 
 namespace {
 
 enum : int32_t { kTypeDword = 0, kTypeString = 1, kTypeBinary = 2 };
-constexpr size_t kNameUnits = 520;
 constexpr uint8_t kFrontCover = 3;
-
-// The name of a record: the units up to the zero, within the buffer.
-std::string RecordName(const WmaAttribute& record) {
-  std::u16string units;
-  for (size_t i = 0; record.Name != nullptr && i < kNameUnits && record.Name[i] != 0; ++i)
-    units.push_back(static_cast<char16_t>(record.Name[i]));
-  return Utf16ToUtf8(units);
-}
 
 // UTF-16LE bytes up to the first zero unit.
 std::u16string UnitsToZero(std::string_view bytes) {
@@ -31,32 +19,15 @@ std::u16string UnitsToZero(std::string_view bytes) {
   return units;
 }
 
-// Ends the attribute session on every path, so an error on the way never
-// leaves the library's one open file behind.
-struct TWmaSession {
-  ~TWmaSession() { WMA_End(); }
-};
-
-std::string_view RecordValue(const WmaAttribute& record) {
-  if (record.Value == nullptr || record.ValueLength <= 0) return {};
-  return std::string_view(reinterpret_cast<const char*>(record.Value), static_cast<size_t>(record.ValueLength));
-}
-
 }  // namespace
 
-TWMAFile::TWMAFile() : FInfo(std::make_unique<TWMAInfoFile>()) { ClearFields(); }
+TWMAFile::TWMAFile(TTagBridge& bridge) : FInfo(std::make_unique<TWMAInfoFile>()), FBridge(bridge) { ClearFields(); }
 
 TWMAFile::~TWMAFile() = default;
 
 void TWMAFile::ClearFields() {
-  for (std::string* text :
-       {&FAlbum, &FArtist, &FBand, &FBPM, &FComment, &FComposer, &FConductor, &FCopyright, &FContentGroup, &FPicture,
-        &FGenre, &FLanguage, &FLink, &FLyricist, &FLyrics, &FOrigAlbum, &FOrigArtist, &FOrigLyricist, &FRecordDate,
-        &FRemixed, &FSubtitle, &FTitle, &FTrack, &FEncoder, &FYear})
-    text->clear();
-  FHasTags = false;
-  FHasPicture = false;
-  FHasLyrics = false;
+  ClearTags();
+  FEncoder.clear();
   FValid = false;
 }
 
@@ -71,42 +42,18 @@ void TWMAFile::ClearStreamValues() {
 }
 
 void TWMAFile::FileString(const std::string& name, const std::string& value) {
-  static const struct {
-    std::string_view Name;
-    std::string TWMAFile::*Field;
-  } kFields[] = {
-      {"TITLE", &TWMAFile::FTitle},
-      {"AUTHOR", &TWMAFile::FArtist},
-      {"WM/ALBUMTITLE", &TWMAFile::FAlbum},
-      {"WM/GENRE", &TWMAFile::FGenre},
-      {"WM/TRACKNUMBER", &TWMAFile::FTrack},
-      {"WM/YEAR", &TWMAFile::FYear},
-      {"DESCRIPTION", &TWMAFile::FComment},
-      {"WM/AUDIOFILEURL", &TWMAFile::FLink},
-      {"COPYRIGHT", &TWMAFile::FCopyright},
-      {"WM/COMPOSER", &TWMAFile::FComposer},
-      {"WMFSDKVERSION", &TWMAFile::FEncoder},
-      {"WM/LANGUAGE", &TWMAFile::FLanguage},
-      {"WM/BEATSPERMINUTE", &TWMAFile::FBPM},
-      {"WM/WRITER", &TWMAFile::FLyricist},
-      {"WM/SUBTITLE", &TWMAFile::FSubtitle},
-      {"WM/CONDUCTOR", &TWMAFile::FConductor},
-      {"WM/BAND", &TWMAFile::FBand},
-      {"WM/REMIXED", &TWMAFile::FRemixed},
-      {"WM/RECORDDATE", &TWMAFile::FRecordDate},
-      {"WM/CONTENTGROUPDESCRIPTION", &TWMAFile::FContentGroup},
-      {"WM/ORIGINALARTIST", &TWMAFile::FOrigArtist},
-      {"WM/ORIGINALALBUMTITLE", &TWMAFile::FOrigAlbum},
-      {"WM/ORIGINALLYRICIST", &TWMAFile::FOrigLyricist},
-  };
   if (name == "WM/LYRICS") {
     if (value.empty()) return;
     FLyrics = value;
     FHasLyrics = true;
     return;
   }
-  for (const auto& row : kFields)
-    if (row.Name == name) {
+  if (name == "WMFSDKVERSION") {
+    FEncoder = value;
+    return;
+  }
+  for (const TTagFieldRow& row : kTagFields)
+    if (row.AsfName == name) {
       this->*row.Field = value;
       return;
     }
@@ -120,60 +67,54 @@ bool TWMAFile::ReadHeader(const std::string& path) {
     FBitRate = FInfo->FBitRate;
     FSampleRate = FInfo->FSampleRate;
     FChannelMode = FInfo->ChannelModeText();
-    FFileSize = ClampI32(RoundEven(FInfo->FFileSize / 1024.0));
+    FFileSize = SizeInKB(FInfo->FFileSize);
     // An estimate from the file size counts the header and the preroll
     // (about 4 seconds) too; a stated play duration does not.
     double seconds = FInfo->FDurationEstimated ? FInfo->FDuration - 4.0 : FInfo->FDuration;
     FDuration = seconds > 0 ? ClampI32(RoundEven(seconds)) : 0;
   }
 
-  std::u16string wide = Utf8ToUtf16(path);
-  int32_t size = WMA_Begin(reinterpret_cast<const uint16_t*>(wide.c_str()));
-  if (size != 0) {
-    TWmaSession session;
-    int32_t count = WMA_GetTagsCount();
-    uint32_t bytes;
-    std::memcpy(&bytes, &size, sizeof bytes);
-    FFileSize = ClampI32(RoundEven(bytes / 1024.0));
+  uint32_t track_number = 0;
+  std::string wm_picture;
+  uint32_t bytes = 0;
+  auto on_attribute = [&](const TWmaAttributeView& attribute) { FileAttribute(attribute, track_number, wm_picture); };
+  if (FBridge.ReadWmaAttributes(path, bytes, on_attribute)) {
+    FFileSize = SizeInKB(bytes);
     FValid = true;
-    uint32_t track_number = 0;
-    std::string wm_picture;
-    for (int32_t index = 0; index < count; ++index) {
-      const WmaAttribute* record = WMA_GetTagByIndex(static_cast<uint32_t>(index));
-      if (record == nullptr) continue;
-      std::string_view value = RecordValue(*record);
-      std::string name = RecordName(*record);
-      std::string upper = UpperAscii(name);
-      if (record->Type == kTypeDword) {
-        if (upper == "WM/TRACK" && value.size() >= 4) track_number = TByteView(value).LE32(0);
-      } else if (record->Type == kTypeString) {
-        if (!value.empty()) FileString(upper, Utf16ToUtf8(UnitsToZero(value)));
-      } else if (record->Type == kTypeBinary) {
-        const auto* data = reinterpret_cast<const uint8_t*>(value.data());
-        if (name == "ID3") {
-          FPicture = ExtractApicBody(data, value.size());
-          FHasPicture = !FPicture.empty();
-        } else if (upper == "WM/PICTURE" && (wm_picture.empty() || (!value.empty() && data[0] == kFrontCover))) {
-          // The first picture, unless a later one is the front cover.
-          std::string body = PictureBodyFromWmPicture(data, value.size());
-          if (!body.empty()) wm_picture = body;
-        }
-      }
-      if (FTrack.empty() && static_cast<int32_t>(track_number) > 0) FTrack = std::to_string(track_number);
-    }
     if (!FHasPicture && !wm_picture.empty()) {
       FPicture = wm_picture;
       FHasPicture = true;
     }
   }
 
-  FHasTags = false;
-  for (const std::string* text : {&FTitle, &FArtist, &FAlbum, &FGenre, &FTrack, &FYear, &FComment, &FLyrics, &FLink,
-                                  &FCopyright, &FComposer, &FLanguage, &FBPM, &FLyricist, &FSubtitle, &FConductor,
-                                  &FBand, &FRemixed, &FRecordDate, &FContentGroup, &FOrigArtist, &FOrigAlbum,
-                                  &FOrigLyricist})
-    if (!text->empty()) FHasTags = true;
+  // A text field or the lyrics make a tag; a picture alone does not.
+  FHasTags = !FLyrics.empty();
+  for (const TTagFieldRow& row : kTagFields)
+    if (!(this->*row.Field).empty()) FHasTags = true;
   return FValid;
+}
+
+// One attribute: strings filed by name, the track number, the pictures.
+void TWMAFile::FileAttribute(const TWmaAttributeView& attribute, uint32_t& track_number, std::string& wm_picture) {
+  std::string_view value = attribute.Value;
+  std::string name = Utf16ToUtf8(attribute.Name);
+  std::string upper = UpperAscii(name);
+  if (attribute.Type == kTypeDword) {
+    if (upper == "WM/TRACK" && value.size() >= 4) track_number = TByteView(value).LE32(0);
+  } else if (attribute.Type == kTypeString) {
+    if (!value.empty()) FileString(upper, Utf16ToUtf8(UnitsToZero(value)));
+  } else if (attribute.Type == kTypeBinary) {
+    const auto* data = reinterpret_cast<const uint8_t*>(value.data());
+    if (name == "ID3") {
+      FPicture = ExtractApicBody(data, value.size());
+      FHasPicture = !FPicture.empty();
+    } else if (upper == "WM/PICTURE" && (wm_picture.empty() || (!value.empty() && data[0] == kFrontCover))) {
+      // The first picture, unless a later one is the front cover.
+      std::string body = PictureBodyFromWmPicture(data, value.size());
+      if (!body.empty()) wm_picture = body;
+    }
+  }
+  if (FTrack.empty() && static_cast<int32_t>(track_number) > 0) FTrack = std::to_string(track_number);
 }
 
 // An ID3v2 tag: "ID3" at 0; an APIC frame is 4 bytes of id, a plain 32-bit

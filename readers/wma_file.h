@@ -2,7 +2,7 @@
 
 // TWMAFile: a Windows Media file (WMA, WMV, ASF). The stream values come from
 // the ASF header through TWMAInfoFile, the attributes through the tag
-// bridge's attribute interface (WMA_Begin ... WMA_End).
+// library's attribute interface, reached through the bridge it is given.
 //
 // String attributes are filed by name, compared after upper-casing the ASCII
 // letters; a later attribute of the same name replaces an earlier value.
@@ -12,47 +12,22 @@
 #include <memory>
 #include <string>
 
+#include "readers/tag_bridge.h"
+#include "readers/tag_fields.h"
 #include "readers/wma_info_file.h"
 
-class TWMAFile {
+class TWMAFile : public TReaderTags {
  public:
-  std::string FAlbum;
-  std::string FArtist;
-  std::string FBand;
   int32_t FBitRate = 0;  // kbit/s
-  std::string FBPM;
   std::string FChannelMode;
-  std::string FComment;
-  std::string FComposer;
-  std::string FConductor;
-  std::string FCopyright;
-  std::string FContentGroup;
-  std::string FPicture;  // the body of an attached-picture frame (bytes)
-  bool FHasTags = false;
-  bool FHasPicture = false;
-  bool FHasLyrics = false;
   int32_t FFileSize = 0;  // KiB
-  std::string FGenre;
-  std::string FLanguage;
-  std::string FLink;
-  std::string FLyricist;
-  std::string FLyrics;
-  std::string FOrigAlbum;
-  std::string FOrigArtist;
-  std::string FOrigLyricist;
-  std::string FRecordDate;
-  std::string FRemixed;
   int32_t FSampleRate = 0;
-  std::string FSubtitle;
   int32_t FDuration = 0;  // seconds
-  std::string FTitle;
-  std::string FTrack;
   bool FValid = false;
   std::string FEncoder;  // the WMFSDKVersion attribute
-  std::string FYear;
   std::unique_ptr<TWMAInfoFile> FInfo;
 
-  TWMAFile();
+  explicit TWMAFile(TTagBridge& bridge);
   ~TWMAFile();
   // Empties every text and the picture and clears the flags.
   void ClearFields();
@@ -69,6 +44,9 @@ class TWMAFile {
   static std::string PictureBodyFromWmPicture(const uint8_t* data, size_t length);
 
  private:
+  void FileAttribute(const TWmaAttributeView& attribute, uint32_t& track_number, std::string& wm_picture);
   void FileString(const std::string& upper_name, const std::string& value);
   void ClearStreamValues();
+
+  TTagBridge& FBridge;
 };

@@ -2,23 +2,14 @@
 
 #include <algorithm>
 
+#include "toolkit/asf_guid.h"
 #include "toolkit/byte_view.h"
 #include "toolkit/file_io.h"
 #include "toolkit/str_tools.h"
 
 namespace {
 
-// GUIDs as stored: the first three groups of the textual form little-endian.
-constexpr char kHeaderObject[] = "\x30\x26\xB2\x75\x8E\x66\xCF\x11\xA6\xD9\x00\xAA\x00\x62\xCE\x6C";
-constexpr char kFileProperties[] = "\xA1\xDC\xAB\x8C\x47\xA9\xCF\x11\x8E\xE4\x00\xC0\x0C\x20\x53\x65";
-constexpr char kStreamProperties[] = "\x91\x07\xDC\xB7\xB7\xA9\xCF\x11\x8E\xE6\x00\xC0\x0C\x20\x53\x65";
-// Stream type of an audio stream: F8699E40-5B4D-11CF-A8FD-00805F5C442B.
-constexpr char kAudioMedia[] = "\x40\x9E\x69\xF8\x4D\x5B\xCF\x11\xA8\xFD\x00\x80\x5F\x5C\x44\x2B";
-constexpr size_t kGuidSize = 16;
-
-bool GuidIs(const TByteView& v, size_t pos, const char* guid) {
-  return v.Matches(pos, std::string_view(guid, kGuidSize));
-}
+bool GuidIs(const TByteView& v, size_t pos, const AsfGuid& guid) { return v.Matches(pos, AsfGuidBytes(guid)); }
 
 constexpr size_t kHeaderObjectSize = 30;
 constexpr size_t kObjectHeaderSize = 24;
@@ -73,8 +64,8 @@ bool TWMAInfoFile::ReadAsfHeader(const TFile& file, WMAInfoFileData& data) {
   data = WMAInfoFileData{};
   data.FileSize = file.Size();
   std::string bytes;
-  if (!file.ReadAt(0, kHeaderObjectSize, bytes) || bytes.size() < kGuidSize) return false;
-  if (!GuidIs(TByteView(bytes), 0, kHeaderObject)) return true;
+  if (!file.ReadAt(0, kHeaderObjectSize, bytes) || bytes.size() < kAsfHeaderObject.size()) return false;
+  if (!GuidIs(TByteView(bytes), 0, kAsfHeaderObject)) return true;
   if (bytes.size() < kHeaderObjectSize) return false;
   TByteView head(bytes);
   uint64_t file_size = static_cast<uint64_t>(file.Size());
@@ -97,15 +88,15 @@ bool TWMAInfoFile::ReadAsfHeader(const TFile& file, WMAInfoFileData& data) {
 
 void TWMAInfoFile::ReadAsfSubObject(const std::string& object, WMAInfoFileData& data) {
   TByteView v(object);
-  if (GuidIs(v, 0, kFileProperties)) {
+  if (GuidIs(v, 0, kAsfFileProperties)) {
     data.PlayDuration = v.LE64(64);
     data.Preroll = v.LE64(80);
     data.MaxBitRate = v.LE32(100);
-  } else if (GuidIs(v, 0, kStreamProperties)) {
+  } else if (GuidIs(v, 0, kAsfStreamProperties)) {
     // Only the first audio stream counts: a video stream's type-specific
     // data is no WAVEFORMATEX, and in a file with its video after its audio
     // the last stream would otherwise give nonsense values.
-    if (data.HasAudio || !GuidIs(v, 24, kAudioMedia) || v.LE32(64) < 12 || !v.Fits(78, 12)) return;
+    if (data.HasAudio || !GuidIs(v, 24, kAsfAudioMedia) || v.LE32(64) < 12 || !v.Fits(78, 12)) return;
     data.HasAudio = true;
     data.Channels = v.LE16(80);
     data.SampleRate = v.LE32(82);

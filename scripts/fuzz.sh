@@ -15,7 +15,8 @@ shift
 
 # A target name that fuzz/ does not define is a mistake in the call, not a
 # finding: say so before building anything.
-known=$(sed -n 's/^velloran_fuzz_target(\(fuzz_[a-z0-9_]*\) .*/\1/p' "$top/fuzz/CMakeLists.txt")
+# Every fuzz/fuzz_NAME.cpp but the shared input helper is the target fuzz_NAME.
+known=$(cd "$top/fuzz" && ls fuzz_*.cpp | sed 's/\.cpp$//' | grep -vx fuzz_input)
 for target in "$@"; do
   if ! grep -qxF -- "$target" <<<"$known"; then
     echo "no fuzz target named $target; the targets are:" $known >&2

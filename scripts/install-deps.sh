@@ -24,7 +24,10 @@ packages=(
   xdotool
   clang
   libclang-rt-14-dev
+  chromium
+  nodejs
   desktop-file-utils
+  shared-mime-info
   appstream
   librsvg2-bin
   file

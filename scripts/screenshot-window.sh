@@ -32,11 +32,12 @@ trap 'kill "$pid" 2>/dev/null || true' EXIT
 wid=$(xdotool search --sync --name "VLR Velloran" | head -n 1)
 sleep 2
 # Click the first row, then walk down to the row to show.
-xdotool mousemove --window "$wid" 60 58 click 1
+# (below the button bar and the filter box)
+xdotool mousemove --window "$wid" 60 108 click 1
 sleep 0.3
 for ((i = 0; i < focus_row; i++)); do xdotool key Down; done
-# Leave the pointer where no tool tip opens.
-xdotool mousemove --window "$wid" 600 20
+# Leave the pointer outside the window, where no tool tip opens.
+xdotool mousemove 2 2
 sleep 1.5
 import -window "$wid" "$out"
 echo "$out"

@@ -1,13 +1,10 @@
 #include "tagbridge/asf_store.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <cerrno>
 
-#include "tagbridge/asf_io.h"
+#include "toolkit/file_io.h"
 
 namespace {
 
@@ -15,6 +12,14 @@ namespace {
 // far below this; a header declared larger is taken as damaged and only its
 // first part is read.
 constexpr uint64_t kMaxHeaderBytes = 64u << 20;
+
+// What a new attribute may add beside its name and value: its record, the
+// name's zero unit, and the objects it may need (a Content Description, a
+// Header Extension with a Metadata Library Object in it).
+constexpr uint64_t kNewRecordBytes = 128;
+
+// The attribute interface numbers the attributes with 16 bits.
+constexpr size_t kMaxAttributes = 0xFFFF;
 
 // The longest name the interface record can hold (520 units with the zero).
 constexpr size_t kMaxNameUnits = 519;
@@ -104,21 +109,18 @@ std::string StoredValue(AsfAttribute::Kind kind, uint32_t type, const std::strin
 bool AsfAttributeStore::Open(const std::string& path) {
   *this = AsfAttributeStore();
   if (path.empty()) return false;
-  AsfFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
-  if (!fd.IsOpen()) return false;
-  struct stat st {};
+  TFile file;
   std::string start;
-  bool ok = ::fstat(fd.Get(), &st) == 0 && S_ISREG(st.st_mode) && AsfReadExact(fd.Get(), 0, kAsfHeaderObjectSize, start) &&
-            GuidAt(start, 0, kAsfHeaderObject);
-  if (!ok) return false;
-  file_size_ = static_cast<int64_t>(st.st_size);
-  uint64_t file_size = static_cast<uint64_t>(st.st_size);
+  if (!file.Open(path) || !file.ReadExact(0, kAsfHeaderObjectSize, start) || !AsfGuidAt(start, 0, kAsfHeaderObject))
+    return false;
+  file_size_ = file.Size();
+  uint64_t file_size = static_cast<uint64_t>(file_size_);
   header_size_ = AsfLe64(start, 16);
   intact_ = header_size_ >= kAsfHeaderObjectSize && header_size_ <= file_size && header_size_ <= kMaxHeaderBytes;
   uint64_t limit = header_size_;
   if (!intact_) limit = file_size < kMaxHeaderBytes ? file_size : kMaxHeaderBytes;
-  if (!AsfReadExact(fd.Get(), 0, static_cast<size_t>(limit), original_header_)) {
-    intact_ = false;  // the file shrank since fstat
+  if (!file.ReadExact(0, static_cast<size_t>(limit), original_header_)) {
+    intact_ = false;  // the file shrank since it was opened
     if (original_header_.size() < kAsfHeaderObjectSize) {
       *this = AsfAttributeStore();
       return false;
@@ -326,77 +328,19 @@ size_t AsfAttributeStore::HeaderExtensionIndex() {
 }
 
 bool AsfAttributeStore::Set(const std::u16string& name, uint32_t type, const std::string& value) {
-  if (!intact_ || path_.empty()) return false;
-  if (name.empty() || name.size() > kMaxNameUnits || name.find(u'\0') != std::u16string::npos) return false;
-  if (type > kAttrGuid) return false;
-  size_t fixed = FixedLength(type);
-  if (fixed != 0 && value.size() != fixed) return false;
-  if (type == kAttrString && value.size() % 2 != 0) return false;
-  // The file is replaced through a new file in its folder.
-  std::string file = ResolvedPath();
-  if (file.empty() || ::access(file.substr(0, file.rfind('/') + 1).c_str(), W_OK | X_OK) != 0) return false;
-
+  if (!Accepts(name, type, value)) return false;
   std::string stored = value;
   if (type == kAttrString && !stored.empty() && (stored[stored.size() - 2] != 0 || stored.back() != 0))
     stored.append(2, '\0');
-
   int slot = ContentSlot(name);
   if (slot >= 0 && !KindHolds(AsfAttribute::kContentDescription, type, stored.size())) return false;
+  // A header Open would not read whole leaves a file that cannot be
+  // written again.
+  if (HeaderSize() + kNewRecordBytes + 2 * name.size() + stored.size() > kMaxHeaderBytes) return false;
 
-  // Where the value goes: the Content Description text, the first attribute
-  // of that name, or a new attribute.
-  size_t target = SIZE_MAX;
-  if (slot >= 0) {
-    size_t cdo = SIZE_MAX;
-    for (size_t i = 0; i < objects_.size() && cdo == SIZE_MAX; ++i)
-      if (objects_[i].Guid == kAsfContentDescription) cdo = i;
-    if (cdo == SIZE_MAX) {
-      cdo = FindOrAddObject(objects_, kAsfContentDescription);
-      objects_[cdo].Bytes = AsfObjectBytes(kAsfContentDescription, std::string(10, '\0'));
-      for (const char16_t* n : kContentNames) {
-        AsfAttribute a;
-        a.Name = n;
-        a.Source = AsfAttribute::kContentDescription;
-        a.Owner = cdo;
-        attributes_.push_back(a);
-      }
-    }
-    for (size_t i = 0; i < attributes_.size() && target == SIZE_MAX; ++i)
-      if (attributes_[i].Source == AsfAttribute::kContentDescription && attributes_[i].Owner == cdo &&
-          attributes_[i].Name == kContentNames[slot])
-        target = i;
-  } else {
-    for (size_t i = 0; i < attributes_.size() && target == SIZE_MAX; ++i)
-      if (SameNameIgnoringCase(attributes_[i].Name, name) &&
-          KindHolds(attributes_[i].Source, type, StoredValue(attributes_[i].Source, type, stored).size()))
-        target = i;
-  }
-  if (target == SIZE_MAX) {
-    AsfAttribute a;
-    a.Name = name;
-    if (KindHolds(AsfAttribute::kExtendedContent, type, stored.size())) {
-      a.Source = AsfAttribute::kExtendedContent;
-      a.Owner = FindOrAddObject(objects_, kAsfExtendedContentDescription);
-    } else {
-      HeaderExtensionIndex();
-      a.Source = AsfAttribute::kMetadataLibrary;
-      a.Owner = FindOrAddObject(extension_objects_, kAsfMetadataLibrary);
-    }
-    size_t held = 0;
-    for (const AsfAttribute& other : attributes_)
-      if (other.Source == a.Source && other.Owner == a.Owner) ++held;
-    if (held >= 0xFFFF) return false;  // the record count is 16 bits
-    // Insert after the last attribute of the same object, so the order in
-    // memory stays the order of the file that will be written.
-    size_t at = attributes_.size();
-    for (size_t i = attributes_.size(); i > 0; --i)
-      if (attributes_[i - 1].Source == a.Source && attributes_[i - 1].Owner == a.Owner) {
-        at = i;
-        break;
-      }
-    attributes_.insert(attributes_.begin() + static_cast<std::ptrdiff_t>(at), a);
-    target = at;
-  }
+  size_t target = slot >= 0 ? ContentText(slot) : FirstHolding(name, type, stored);
+  if (target == SIZE_MAX) target = AddAttribute(name, type, stored);
+  if (target == SIZE_MAX) return false;
 
   AsfAttribute& t = attributes_[target];
   if (t.Source != AsfAttribute::kContentDescription) t.Name = name;
@@ -404,22 +348,103 @@ bool AsfAttributeStore::Set(const std::u16string& name, uint32_t type, const std
   t.DiskType = kDiskTypeFromAttr[type];
   t.Value = StoredValue(t.Source, type, stored);
   MarkDirty(t);
+  RemoveOthersNamed(name, target);
+  changed_ = true;
+  return true;
+}
 
-  // The other attributes of the same name go, so no reader sees an old
-  // value beside the new one. A Content Description text is emptied instead.
+// A value fits its type, and the file can be replaced through a new file in
+// its folder.
+bool AsfAttributeStore::Accepts(const std::u16string& name, uint32_t type, const std::string& value) const {
+  if (!intact_ || path_.empty()) return false;
+  if (name.empty() || name.size() > kMaxNameUnits || name.find(u'\0') != std::u16string::npos) return false;
+  if (type > kAttrGuid) return false;
+  size_t fixed = FixedLength(type);
+  if (fixed != 0 && value.size() != fixed) return false;
+  if (type == kAttrString && value.size() % 2 != 0) return false;
+  std::string file = ResolvedPath();
+  return !file.empty() && ::access(file.substr(0, file.rfind('/') + 1).c_str(), W_OK | X_OK) == 0;
+}
+
+// The attribute of Content Description text number slot, the object and
+// its five texts added when the file has none.
+size_t AsfAttributeStore::ContentText(int slot) {
+  size_t cdo = SIZE_MAX;
+  for (size_t i = 0; i < objects_.size() && cdo == SIZE_MAX; ++i)
+    if (objects_[i].Guid == kAsfContentDescription) cdo = i;
+  if (cdo == SIZE_MAX) {
+    cdo = FindOrAddObject(objects_, kAsfContentDescription);
+    objects_[cdo].Bytes = AsfObjectBytes(kAsfContentDescription, std::string(10, '\0'));
+    for (const char16_t* n : kContentNames) {
+      AsfAttribute a;
+      a.Name = n;
+      a.Source = AsfAttribute::kContentDescription;
+      a.Owner = cdo;
+      attributes_.push_back(a);
+    }
+  }
+  for (size_t i = 0; i < attributes_.size(); ++i)
+    if (attributes_[i].Source == AsfAttribute::kContentDescription && attributes_[i].Owner == cdo &&
+        attributes_[i].Name == kContentNames[slot])
+      return i;
+  return SIZE_MAX;
+}
+
+// The first attribute of that name whose object can hold the value.
+size_t AsfAttributeStore::FirstHolding(const std::u16string& name, uint32_t type, const std::string& stored) const {
+  for (size_t i = 0; i < attributes_.size(); ++i)
+    if (SameNameIgnoringCase(attributes_[i].Name, name) &&
+        KindHolds(attributes_[i].Source, type, StoredValue(attributes_[i].Source, type, stored).size()))
+      return i;
+  return SIZE_MAX;
+}
+
+// A new attribute in the Extended Content Description Object, or in the
+// Metadata Library Object when the former cannot hold the value; its index,
+// or SIZE_MAX when the object or the store is full.
+size_t AsfAttributeStore::AddAttribute(const std::u16string& name, uint32_t type, const std::string& stored) {
+  // The interface lists no more than this many.
+  if (attributes_.size() >= kMaxAttributes) return SIZE_MAX;
+  AsfAttribute a;
+  a.Name = name;
+  if (KindHolds(AsfAttribute::kExtendedContent, type, stored.size())) {
+    a.Source = AsfAttribute::kExtendedContent;
+    a.Owner = FindOrAddObject(objects_, kAsfExtendedContentDescription);
+  } else {
+    HeaderExtensionIndex();
+    a.Source = AsfAttribute::kMetadataLibrary;
+    a.Owner = FindOrAddObject(extension_objects_, kAsfMetadataLibrary);
+  }
+  size_t held = 0;
+  for (const AsfAttribute& other : attributes_)
+    if (other.Source == a.Source && other.Owner == a.Owner) ++held;
+  if (held >= 0xFFFF) return SIZE_MAX;  // the record count is 16 bits
+  // Insert after the last attribute of the same object, so the order in
+  // memory stays the order of the file that will be written.
+  size_t at = attributes_.size();
+  for (size_t i = attributes_.size(); i > 0; --i)
+    if (attributes_[i - 1].Source == a.Source && attributes_[i - 1].Owner == a.Owner) {
+      at = i;
+      break;
+    }
+  attributes_.insert(attributes_.begin() + static_cast<std::ptrdiff_t>(at), a);
+  return at;
+}
+
+// The other attributes of the name go, so no reader sees an old value beside
+// the new one at keep. A Content Description text is emptied instead.
+void AsfAttributeStore::RemoveOthersNamed(const std::u16string& name, size_t keep) {
   for (size_t i = attributes_.size(); i > 0; --i) {
     size_t k = i - 1;
-    if (k == target || !SameNameIgnoringCase(attributes_[k].Name, name)) continue;
+    if (k == keep || !SameNameIgnoringCase(attributes_[k].Name, name)) continue;
     MarkDirty(attributes_[k]);
     if (attributes_[k].Source == AsfAttribute::kContentDescription) {
       attributes_[k].Value.clear();
     } else {
       attributes_.erase(attributes_.begin() + static_cast<std::ptrdiff_t>(k));
-      if (k < target) --target;
+      if (k < keep) --keep;
     }
   }
-  changed_ = true;
-  return true;
 }
 
 void AsfAttributeStore::MarkDirty(const AsfAttribute& attribute) {

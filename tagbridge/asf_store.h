@@ -42,6 +42,7 @@ class AsfAttributeStore {
   // still opens with the attributes that could be read, but cannot be
   // written.
   bool Open(const std::string& path);
+  const std::string& Path() const { return path_; }
   int64_t FileSize() const { return file_size_; }
   bool Writable() const { return intact_; }
 
@@ -57,7 +58,9 @@ class AsfAttributeStore {
   // goes to the Content Description Object when it is one of its five texts,
   // else to the Extended Content Description Object (a GUID to the Metadata
   // Library Object). False, with nothing changed, when the value does not
-  // fit its type or the header cannot be written.
+  // fit its type or the header cannot be written, or when the header could
+  // grow past what Open reads whole (a record, its name and value, and the
+  // objects it might need are counted in full, before any old value goes).
   bool Set(const std::u16string& name, uint32_t type, const std::string& value);
   bool Changed() const { return changed_; }
 
@@ -65,8 +68,9 @@ class AsfAttributeStore {
   // then untouched). The store is empty afterwards.
   bool Close();
 
-  // The header as it would be written now (tests look at it).
+  // The header as it would be written now (tests look at it), and its size.
   std::string BuildHeader() const;
+  uint64_t HeaderSize() const;
 
  private:
   struct Object {
@@ -85,6 +89,13 @@ class AsfAttributeStore {
   // The absolute path of the file itself, links followed; empty when it is gone.
   std::string ResolvedPath() const;
   void MarkDirty(const AsfAttribute& attribute);
+
+  // The steps of Set.
+  bool Accepts(const std::u16string& name, uint32_t type, const std::string& value) const;
+  size_t ContentText(int slot);
+  size_t FirstHolding(const std::u16string& name, uint32_t type, const std::string& stored) const;
+  size_t AddAttribute(const std::u16string& name, uint32_t type, const std::string& stored);
+  void RemoveOthersNamed(const std::u16string& name, size_t keep);
 
   size_t FindOrAddObject(std::vector<Object>& objects, const AsfGuid& guid);
   size_t HeaderExtensionIndex();

@@ -2,16 +2,12 @@
 // objects (the others copied as read), then the rest of the file copied
 // unchanged, into a temporary file that is renamed over the original.
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cstdlib>
 #include <memory>
 #include <vector>
 
-#include "tagbridge/asf_io.h"
 #include "tagbridge/asf_store.h"
+#include "toolkit/file_io.h"
 
 namespace {
 
@@ -74,6 +70,42 @@ std::string AsfAttributeStore::BuildHeaderExtension(const Object& object) const 
   return AsfObjectBytes(object.Guid, body + data);
 }
 
+// The size BuildHeader would give, counted without building it: the same
+// layouts as BuildObject, object by object.
+uint64_t AsfAttributeStore::HeaderSize() const {
+  std::vector<uint64_t> records(objects_.size());
+  std::vector<uint64_t> extension_records(extension_objects_.size());
+  for (const AsfAttribute& a : attributes_) {
+    uint64_t name = 2 * (a.Name.size() + 1);
+    switch (a.Source) {
+      case AsfAttribute::kContentDescription:
+        records[a.Owner] += a.Value.size();
+        break;
+      case AsfAttribute::kExtendedContent:
+        records[a.Owner] += 6 + name + a.Value.size();
+        break;
+      case AsfAttribute::kMetadata:
+      case AsfAttribute::kMetadataLibrary:
+        extension_records[a.Owner] += 12 + name + a.Value.size();
+        break;
+    }
+  }
+  auto size = [](const Object& object, uint64_t bytes) -> uint64_t {
+    if (!object.Dirty) return object.Bytes.size();
+    return kAsfObjectHeaderSize + (object.Guid == kAsfContentDescription ? 10 : 2) + bytes;
+  };
+  uint64_t extension_data = 0;
+  for (size_t i = 0; i < extension_objects_.size(); ++i) extension_data += size(extension_objects_[i], extension_records[i]);
+  uint64_t total = kAsfHeaderObjectSize;
+  for (size_t i = 0; i < objects_.size(); ++i) {
+    if (objects_[i].Dirty && objects_[i].Guid == kAsfHeaderExtension)
+      total += kAsfHeaderExtensionDataOffset + extension_data;
+    else
+      total += size(objects_[i], records[i]);
+  }
+  return total;
+}
+
 std::string AsfAttributeStore::BuildHeader() const {
   std::string children;
   size_t file_properties = SIZE_MAX;
@@ -118,46 +150,26 @@ std::string AsfAttributeStore::ResolvedPath() const {
 bool AsfAttributeStore::ReplaceFile() const {
   const std::string target = ResolvedPath();
   if (target.empty()) return false;
-  AsfFd in(::open(target.c_str(), O_RDONLY | O_CLOEXEC));
-  struct stat st {};
-  if (!in.IsOpen() || ::fstat(in.Get(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
+  TFile in;
   // Another program may have changed the file since it was read.
   std::string current;
-  if (st.st_size != file_size_ || !AsfReadExact(in.Get(), 0, original_header_.size(), current) ||
+  if (!in.Open(target) || in.Size() != file_size_ || !in.ReadExact(0, original_header_.size(), current) ||
       current != original_header_)
     return false;
 
-  // A short hidden name in the same folder, so the rename is one step on
-  // one file system and a long file name does not make it too long.
-  std::string folder = target.substr(0, target.rfind('/') + 1);
-  std::string pattern = folder + ".orva_tags.XXXXXX";
-  std::vector<char> temp(pattern.begin(), pattern.end());
-  temp.push_back('\0');
-  std::string header = BuildHeader();
-  AsfFd out(::mkstemp(temp.data()));
+  // In the same folder, so the rename is one step on one file system; the
+  // temporary file keeps the original's permissions and, where permitted,
+  // its owner, and is removed on every way out but the rename.
+  TReplacingFile out(target);
   if (!out.IsOpen()) return false;
-  // Removes the temporary file on every way out but the rename, an
-  // exception included.
-  struct Remover {
-    const char* path;
-    bool keep = false;
-    ~Remover() {
-      if (!keep) ::unlink(path);
-    }
-  } remover{temp.data()};
-  bool ok = ::fchmod(out.Get(), st.st_mode & 07777) == 0;
-  ok = ok && AsfWriteAll(out.Get(), header.data(), header.size());
+  bool ok = out.Write(BuildHeader());
   // Everything after the header, in pieces of 1 MiB.
   constexpr size_t kPiece = 1u << 20;
   std::string piece;
   for (uint64_t pos = header_size_, end = static_cast<uint64_t>(file_size_); ok && pos < end;) {
     size_t len = end - pos < kPiece ? static_cast<size_t>(end - pos) : kPiece;
-    ok = AsfReadExact(in.Get(), pos, len, piece) && AsfWriteAll(out.Get(), piece.data(), piece.size());
+    ok = in.ReadExact(static_cast<int64_t>(pos), len, piece) && out.Write(piece);
     pos += len;
   }
-  ok = ok && ::fsync(out.Get()) == 0;
-  ok = out.Close() && ok;
-  ok = ok && ::rename(temp.data(), target.c_str()) == 0;
-  remover.keep = ok;
-  return ok;
+  return ok && out.Commit();
 }

@@ -1,95 +1,58 @@
-// The Ogg half of the C interface. One read and one write list at a time,
-// held in process-wide state. Every record and buffer that crosses is the
-// library's; no exception leaves any of these functions.
+// The Ogg half of the C interface. The plain calls work on one read session
+// and one write list held process-wide; the session calls on the caller's
+// own read sessions. Every record and buffer that crosses is the library's;
+// no exception leaves any of these functions.
 
-#include <cstring>
 #include <memory>
-#include <new>
 
 #include "tagbridge/ogg_comment_editor.h"
+#include "tagbridge/ogg_read_session.h"
 #include "tagbridge/orva_tags.h"
 
 namespace {
 
-OggHeaderInfo* g_header = nullptr;
-OggTagsInfo* g_tags = nullptr;
+OggReadSession& GlobalRead() {
+  static OggReadSession session;
+  return session;
+}
+
 OggTagList* g_write_list = nullptr;
-
-void FreeReadRecords() {
-  if (g_tags != nullptr) {
-    delete[] g_tags->Comments;
-    delete[] g_tags->Vendor;
-    delete g_tags;
-    g_tags = nullptr;
-  }
-  delete g_header;
-  g_header = nullptr;
-}
-
-// Count zero-terminated entries one after the other, then one more zero.
-char* PackComments(const std::vector<std::string>& entries) {
-  size_t size = 1;
-  for (const std::string& e : entries) size += e.size() + 1;
-  char* block = new char[size]();
-  char* p = block;
-  for (const std::string& e : entries) {
-    std::memcpy(p, e.data(), e.size());
-    p += e.size() + 1;
-  }
-  return block;
-}
-
-char* CopyText(const std::string& text) {
-  char* copy = new char[text.size() + 1]();
-  std::memcpy(copy, text.data(), text.size());
-  return copy;
-}
-
-void FillRecords(const char* path) {
-  OggTagList tags;
-  OggStreamSummary summary;
-  if (!OggCommentEditor::Read(path, tags, summary)) return;  // both records stay zero
-
-  // The tags record is filled completely before anything is set, so that a
-  // failed allocation leaves it empty rather than half filled.
-  std::unique_ptr<char[]> comments(tags.Count > 0 ? PackComments(tags.Entries) : nullptr);
-  std::unique_ptr<char[]> vendor(tags.Vendor.empty() ? nullptr : CopyText(tags.Vendor));
-  g_tags->Count = tags.Count;
-  g_tags->Comments = comments.release();
-  g_tags->Vendor = vendor.release();
-
-  g_header->Valid = 1;
-  g_header->Channels = summary.Channels;
-  g_header->SampleRate = summary.SampleRate;
-  g_header->NominalBitrate = summary.NominalBitrate;
-  // Sizes beyond the 32-bit field are shown at its maximum.
-  g_header->FileSize = summary.FileSize > INT32_MAX ? INT32_MAX : static_cast<int32_t>(summary.FileSize);
-  g_header->Duration = summary.Duration;
-}
 
 }  // namespace
 
 extern "C" {
 
-void OGG_BeginReadTags(const char* path) {
+void OGG_BeginReadTags(const char* path) { GlobalRead().Begin(path); }
+
+OggHeaderInfo* OGG_GetHeaderInfo(void) { return GlobalRead().Header(); }
+
+OggTagsInfo* OGG_GetTagsInfo(void) { return GlobalRead().Tags(); }
+
+void OGG_EndReadTags(void) { GlobalRead().End(); }
+
+OggReadSession* OGG_NewReadSession(void) {
   try {
-    // Records of a read that was not ended are no longer reachable by the
-    // caller once new ones are current, so they are freed here.
-    FreeReadRecords();
-    g_header = new OggHeaderInfo{};
-    g_tags = new OggTagsInfo{};
-    FillRecords(path);
+    return new OggReadSession;
   } catch (...) {
-    if (g_header != nullptr) *g_header = OggHeaderInfo{};
-    if (g_tags != nullptr) *g_tags = OggTagsInfo{};
+    return nullptr;
   }
 }
 
-OggHeaderInfo* OGG_GetHeaderInfo(void) { return g_header; }
+void OGG_SessionReadTags(OggReadSession* session, const char* path) {
+  if (session != nullptr) session->Begin(path);
+}
 
-OggTagsInfo* OGG_GetTagsInfo(void) { return g_tags; }
+OggHeaderInfo* OGG_SessionHeaderInfo(OggReadSession* session) {
+  return session != nullptr ? session->Header() : nullptr;
+}
 
-void OGG_EndReadTags(void) { FreeReadRecords(); }
+OggTagsInfo* OGG_SessionTagsInfo(OggReadSession* session) { return session != nullptr ? session->Tags() : nullptr; }
+
+void OGG_SessionEndRead(OggReadSession* session) {
+  if (session != nullptr) session->End();
+}
+
+void OGG_FreeReadSession(OggReadSession* session) { delete session; }
 
 void OGG_BeginWriteTags(void) {
   try {

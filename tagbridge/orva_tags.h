@@ -11,9 +11,13 @@
  * Text: 8-bit text on this interface is UTF-8; paths are the file system's
  * bytes. UTF-16 strings are sequences of uint16_t units, zero-terminated.
  *
- * The state behind the calls is process-wide and unguarded: one Ogg read,
- * one Ogg write list and one Windows Media file at a time, from one thread.
- * No C++ exception leaves any of these functions.
+ * The state behind the plain calls is process-wide and unguarded: one Ogg
+ * read, one Ogg write list and one Windows Media file at a time, from one
+ * thread. For reading on several threads at once, the session calls do the
+ * same reads on session objects of the caller's: each session holds its
+ * own file and records, sessions share nothing, and one session is used by
+ * one thread at a time. Their records live as the plain calls' do, per
+ * session. No C++ exception leaves any of these functions.
  */
 #ifndef ORVA_TAGS_H
 #define ORVA_TAGS_H
@@ -64,6 +68,17 @@ ORVA_EXPORT OggHeaderInfo* OGG_GetHeaderInfo(void);
 ORVA_EXPORT OggTagsInfo* OGG_GetTagsInfo(void);
 ORVA_EXPORT void OGG_EndReadTags(void);
 
+/* Ogg Vorbis: reading on a session of the caller's. OGG_NewReadSession gives
+   null when memory runs out; every call takes null as a session that has
+   read nothing. */
+typedef struct OggReadSession OggReadSession;
+ORVA_EXPORT OggReadSession* OGG_NewReadSession(void);
+ORVA_EXPORT void OGG_SessionReadTags(OggReadSession* session, const char* path);
+ORVA_EXPORT OggHeaderInfo* OGG_SessionHeaderInfo(OggReadSession* session);
+ORVA_EXPORT OggTagsInfo* OGG_SessionTagsInfo(OggReadSession* session);
+ORVA_EXPORT void OGG_SessionEndRead(OggReadSession* session);
+ORVA_EXPORT void OGG_FreeReadSession(OggReadSession* session);
+
 /* Ogg Vorbis: replacing the comments of a file. */
 ORVA_EXPORT void OGG_BeginWriteTags(void);
 ORVA_EXPORT void* OGG_AddTag(const char* name, const char* value);
@@ -84,8 +99,23 @@ ORVA_EXPORT WmaAttribute* WMA_GetTagByIndex(uint32_t index);
    cannot be rewritten. The file is written by WMA_End. */
 ORVA_EXPORT int32_t WMA_SetTag(const uint16_t* name, int32_t type, const uint8_t* value, uint16_t length);
 /* Frees the record and closes the file, writing it first when attributes
-   were set: a new header in a temporary file beside it, renamed over it. */
-ORVA_EXPORT void WMA_End(void);
+   were set: a new header in a temporary file beside it, renamed over it.
+   Non-zero when a file was open and is closed with its changes, if any,
+   written; 0 when no file was open or the changes could not be written
+   (the file is then as it was, and the cause goes to the standard error
+   stream as one line). A caller may ignore the result. */
+ORVA_EXPORT int32_t WMA_End(void);
+
+/* Windows Media attributes on a session of the caller's: the same as the
+   calls above, each on its own open file. WMA_NewSession gives null when
+   memory runs out; WMA_FreeSession ends the session first. */
+typedef struct WmaSession WmaSession;
+ORVA_EXPORT WmaSession* WMA_NewSession(void);
+ORVA_EXPORT int32_t WMA_SessionBegin(WmaSession* session, const uint16_t* path);
+ORVA_EXPORT int32_t WMA_SessionTagsCount(WmaSession* session);
+ORVA_EXPORT WmaAttribute* WMA_SessionTagByIndex(WmaSession* session, uint32_t index);
+ORVA_EXPORT int32_t WMA_SessionEnd(WmaSession* session);
+ORVA_EXPORT void WMA_FreeSession(WmaSession* session);
 
 #ifdef __cplusplus
 }

@@ -1,6 +1,8 @@
 #include "toolkit/file_io.h"
 
 #include <fcntl.h>
+#include <pthread.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -10,6 +12,8 @@
 #include <cstring>
 #include <string_view>
 #include <vector>
+
+#include "toolkit/temp_files.h"
 
 TFile::TFile(TFile&& other) noexcept
     : fd_(other.fd_),
@@ -181,32 +185,81 @@ bool WriteFileReplacing(const std::string& path, const std::string& bytes) {
 
 namespace {
 
-// The mkstemp pattern of a temporary file beside target: the target's name
-// with a unique suffix, or, when that would be longer than a file name may
-// be, a short unique name in the same folder.
-std::string TempPattern(const std::string& target) {
-  static constexpr std::string_view kSuffix = ".XXXXXX";
-  size_t name_start = target.rfind('/');
-  name_start = name_start == std::string::npos ? 0 : name_start + 1;
-  if (target.size() - name_start + kSuffix.size() <= NAME_MAX) return target + std::string(kSuffix);
-  return target.substr(0, name_start) + ".velloran-tmp" + std::string(kSuffix);
+// The longest name a file in folder may have.
+size_t NameMax(const std::string& folder) {
+  long n = ::pathconf(folder.empty() ? "." : folder.c_str(), _PC_NAME_MAX);
+  return n > 0 ? static_cast<size_t>(n) : 255;
+}
+
+// Creates the file path only when nothing of that name exists (a link
+// included, which is never followed); the descriptor, or -1.
+int CreateExclusive(const std::string& path) {
+  int fd;
+  do {
+    fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
+  } while (fd < 0 && errno == EINTR);
+  return fd;
+}
+
+// Holds back SIGINT, SIGTERM and SIGHUP while it lives, so that a signal
+// cannot end the program between the creation of a temporary file and its
+// listing for removal at such a signal.
+class TSignalsHeldBack {
+ public:
+  TSignalsHeldBack() {
+    sigset_t held;
+    sigemptyset(&held);
+    sigaddset(&held, SIGINT);
+    sigaddset(&held, SIGTERM);
+    sigaddset(&held, SIGHUP);
+    pthread_sigmask(SIG_BLOCK, &held, &previous_);
+  }
+  ~TSignalsHeldBack() { pthread_sigmask(SIG_SETMASK, &previous_, nullptr); }
+  TSignalsHeldBack(const TSignalsHeldBack&) = delete;
+  TSignalsHeldBack& operator=(const TSignalsHeldBack&) = delete;
+
+ private:
+  sigset_t previous_;
+};
+
+int CreateUnique(const std::string& pattern, std::string& path) {
+  std::vector<char> name(pattern.begin(), pattern.end());
+  name.push_back('\0');
+  int fd = ::mkstemp(name.data());
+  if (fd >= 0) path = name.data();
+  return fd;
 }
 
 }  // namespace
 
-TReplacingFile::TReplacingFile(const std::string& target) : target_(target) {
+TReplacingFile::TReplacingFile(const std::string& target, const std::string& preferred_suffix) : target_(target) {
   if (target.empty()) return;
-  std::string pattern = TempPattern(target);
-  std::vector<char> name(pattern.begin(), pattern.end());
-  name.push_back('\0');
-  int fd = ::mkstemp(name.data());
+  size_t slash = target.rfind('/');
+  std::string folder = slash == std::string::npos ? std::string() : target.substr(0, slash + 1);
+  size_t name_len = target.size() - folder.size();
+  size_t name_max = NameMax(folder);
+  TSignalsHeldBack held_back;
+  int fd = -1;
+  if (!preferred_suffix.empty() && name_len + preferred_suffix.size() <= name_max) {
+    fd = CreateExclusive(target + preferred_suffix);
+    if (fd >= 0) temp_path_ = target + preferred_suffix;
+  }
+  if (fd < 0) {
+    std::string pattern = name_len + 7 <= name_max ? target + ".XXXXXX" : folder + ".vlr-XXXXXX";
+    fd = CreateUnique(pattern, temp_path_);
+  }
   if (fd < 0) return;
   fd_ = fd;
-  temp_path_ = name.data();
-  // mkstemp creates the file for the owner only; a replaced file should get
-  // the usual permissions of a new file, or keep those of the one it replaces.
+  signal_slot_ = ListTempPath(temp_path_);
+  // A new file gets the usual permissions of a new file; a replaced one
+  // keeps its owner and group where permitted (a user may give a file a
+  // group of their own only), then its permissions, which a change of owner
+  // may have cleared.
   struct stat st {};
   if (::stat(target.c_str(), &st) == 0) {
+    if (::fchown(fd_, st.st_uid, st.st_gid) != 0 && ::fchown(fd_, static_cast<uid_t>(-1), st.st_gid) != 0) {
+      // The file stays the writer's: nothing more can be kept.
+    }
     ::fchmod(fd_, st.st_mode & 07777);
   } else {
     mode_t mask = ::umask(0);
@@ -241,6 +294,8 @@ bool TReplacingFile::Commit() {
   bool ok = ::fsync(fd_) == 0;
   ok = (::close(fd_) == 0) && ok;
   fd_ = -1;
+  UnlistTempPath(signal_slot_);
+  signal_slot_ = -1;
   if (!ok || ::rename(temp_path_.c_str(), target_.c_str()) != 0) {
     ::unlink(temp_path_.c_str());
     temp_path_.clear();
@@ -253,6 +308,8 @@ bool TReplacingFile::Commit() {
 void TReplacingFile::Discard() {
   if (fd_ >= 0) ::close(fd_);
   fd_ = -1;
+  UnlistTempPath(signal_slot_);
+  signal_slot_ = -1;
   if (!temp_path_.empty()) ::unlink(temp_path_.c_str());
   temp_path_.clear();
 }

@@ -88,10 +88,18 @@ bool WriteFileReplacing(const std::string& path, const std::string& bytes);
 
 // A temporary file in the folder of target, to be filled and then renamed
 // over the target with Commit. Removed again when the object goes without a
-// successful Commit.
+// successful Commit, and when a signal ends a program that asked for that
+// (toolkit/temp_files.h); a file it did not create is never removed.
+//
+// The temporary file is created anew, never opened when it exists: its name
+// is target + preferred_suffix when one is given and no file of that name
+// exists, else target + ".XXXXXX" made unique; when that would be longer than
+// the folder allows for a name, a short unique hidden name in the folder.
+// It takes the permissions of the file it replaces and, where the system
+// permits, its owner and group; a new target gets those of a new file.
 class TReplacingFile {
  public:
-  explicit TReplacingFile(const std::string& target);
+  explicit TReplacingFile(const std::string& target, const std::string& preferred_suffix = {});
   ~TReplacingFile();
   TReplacingFile(const TReplacingFile&) = delete;
   TReplacingFile& operator=(const TReplacingFile&) = delete;
@@ -111,5 +119,6 @@ class TReplacingFile {
   std::string target_;
   std::string temp_path_;
   int fd_ = -1;
+  int signal_slot_ = -1;  // the temporary file is removed when a signal ends the program
   bool failed_ = false;
 };

@@ -8,6 +8,7 @@
 #include <system_error>
 
 #include "toolkit/product_version.h"
+#include "toolkit/path_parts.h"
 
 namespace {
 
@@ -53,9 +54,8 @@ std::string ProgramPath() {
 void SetProgramPath(const std::string& path) { PathOverride() = path; }
 
 std::string ProgramFolder() {
-  std::string path = ProgramPath();
-  size_t slash = path.rfind('/');
-  return slash == std::string::npos ? std::string("./") : path.substr(0, slash + 1);
+  std::string folder = FolderOf(ProgramPath());
+  return folder.empty() ? std::string("./") : folder;
 }
 
 bool IsInstalledCopy() {

@@ -131,6 +131,11 @@ int64_t RoundAway(double value) {
   return static_cast<int64_t>(std::round(value));
 }
 
+uint32_t AverageKbps(int64_t bytes, double seconds) {
+  if (bytes <= 0 || !(seconds > 0)) return 0;
+  return ClampU32(RoundAway(static_cast<double>(bytes) * 8 / seconds / 1000));
+}
+
 uint32_t ClampU32(int64_t value) {
   if (value < 0) return 0;
   if (value > static_cast<int64_t>(std::numeric_limits<uint32_t>::max())) return std::numeric_limits<uint32_t>::max();
@@ -142,6 +147,10 @@ int32_t ClampI32(int64_t value) {
   if (value > std::numeric_limits<int32_t>::max()) return std::numeric_limits<int32_t>::max();
   return static_cast<int32_t>(value);
 }
+
+int32_t SizeInKB(int64_t bytes) { return ClampI32(RoundEven(static_cast<double>(bytes) / 1024.0)); }
+
+uint32_t WholeSeconds(double seconds) { return ClampU32(RoundAway(seconds)); }
 
 TNumberFormat CurrentNumberFormat() {
   TNumberFormat format;

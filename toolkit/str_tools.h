@@ -48,9 +48,18 @@ int32_t ParseDecimal(std::string_view text);
 int64_t RoundEven(double value);
 // To the nearest integer, a half away from zero (2.5 gives 3).
 int64_t RoundAway(double value);
+// The average bit rate of bytes over seconds in kbit/s, a half away from
+// zero; 0 when either is not positive.
+uint32_t AverageKbps(int64_t bytes, double seconds);
 // Clamps a rounded value into the range of a 32-bit unsigned field.
 uint32_t ClampU32(int64_t value);
 int32_t ClampI32(int64_t value);
+// The size column of every format: bytes in kilobytes of 1024, a half to
+// the even neighbour.
+int32_t SizeInKB(int64_t bytes);
+// A play time in whole seconds, a half away from zero; a negative or NaN
+// time gives 0.
+uint32_t WholeSeconds(double seconds);
 // bit/s of bytes played in seconds, rounded; 0 when either is not positive.
 uint32_t BitRateOf(int64_t bytes, double seconds);
 

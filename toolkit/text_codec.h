@@ -41,6 +41,14 @@ std::string Utf8LeftBytes(std::string_view text, size_t max_bytes);
 // Whether the bytes are well-formed UTF-8.
 bool IsValidUtf8(std::string_view text);
 
+// The text with every malformed UTF-8 sequence replaced by U+FFFD (one per
+// byte that starts no well-formed sequence); well-formed text is unchanged.
+std::string ValidUtf8(std::string_view text);
+
+// Whether the units hold no lone surrogate, so that UTF-8 can spell them
+// without a replacement.
+bool IsValidUtf16(std::u16string_view units);
+
 // Removes leading and trailing bytes 00 to 20 hex (blanks and control characters).
 std::string TrimControls(std::string_view text);
 

@@ -20,6 +20,7 @@
 #include "report/dialog/pie_gauge.h"
 #include "report/dialog/preview_page.h"
 #include "report/engine/templates.h"
+#include "toolkit/path_parts.h"
 #include "toolkit/text_codec.h"
 
 namespace {
@@ -59,12 +60,6 @@ constexpr int kMinWidth = 600;
 constexpr int kMinHeight = 400;
 
 QString FromUtf8(const std::string& text) { return QString::fromStdString(text); }
-
-// The folder of path with its trailing "/", or empty.
-std::string FolderOf(const std::string& path) {
-  size_t slash = path.rfind('/');
-  return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
-}
 
 QPushButton* MakeButton(const QString& caption, const char* object_name, QWidget* parent) {
   auto* button = new QPushButton(caption, parent);

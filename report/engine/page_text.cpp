@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdint>
+#include <memory>
 
 #include "toolkit/text_codec.h"
 
@@ -149,12 +150,31 @@ size_t CharacterBoundary(std::string_view text, size_t size) {
 
 }  // namespace
 
-std::string EncodePage(std::string_view utf8_page, const std::string& charset) {
-  TConverter converter(charset);
-  if (!converter.IsOpen()) return std::string(utf8_page);
-  std::string out;
-  out.reserve(utf8_page.size() + utf8_page.size() / 8);
-  // The converter gets the page in pieces: a conversion that stops at a
+bool IsKnownCharset(const std::string& charset) {
+  if (charset.empty()) return false;
+  iconv_t cd = iconv_open(ConverterName(charset).c_str(), "UTF-8");
+  if (cd == reinterpret_cast<iconv_t>(-1)) return false;
+  iconv_close(cd);
+  return true;
+}
+
+struct TPageEncoder::TState {
+  explicit TState(const std::string& charset) : Converter(charset) {}
+  TConverter Converter;
+  size_t PieceSize = 64;
+};
+
+TPageEncoder::TPageEncoder(const std::string& charset) : FState(std::make_unique<TState>(charset)) {}
+
+TPageEncoder::~TPageEncoder() = default;
+
+void TPageEncoder::Add(std::string_view utf8_text, std::string& out) {
+  TConverter& converter = FState->Converter;
+  if (!converter.IsOpen()) {
+    out.append(utf8_text);
+    return;
+  }
+  // The converter gets the text in pieces: a conversion that stops at a
   // character the charset lacks costs the converter work in proportion to
   // the input it was given, so whole-page calls would make a page of such
   // characters quadratic. A piece doubles after each clean conversion and
@@ -162,8 +182,8 @@ std::string EncodePage(std::string_view utf8_page, const std::string& charset) {
   // pieces and text it lacks in small ones.
   constexpr size_t kSmallPiece = 64;
   constexpr size_t kLargePiece = 64 * 1024;
-  size_t piece_size = kSmallPiece;
-  std::string_view rest = utf8_page;
+  size_t& piece_size = FState->PieceSize;
+  std::string_view rest = utf8_text;
   while (!rest.empty()) {
     std::string_view piece = rest.substr(0, CharacterBoundary(rest, piece_size));
     const size_t given = piece.size();
@@ -191,6 +211,17 @@ std::string EncodePage(std::string_view utf8_page, const std::string& charset) {
     std::string_view reference_view = reference;
     converter.Convert(reference_view, out);
   }
-  converter.Finish(out);
+}
+
+void TPageEncoder::Finish(std::string& out) {
+  if (FState->Converter.IsOpen()) FState->Converter.Finish(out);
+}
+
+std::string EncodePage(std::string_view utf8_page, const std::string& charset) {
+  TPageEncoder encoder(charset);
+  std::string out;
+  out.reserve(utf8_page.size() + utf8_page.size() / 8);
+  encoder.Add(utf8_page, out);
+  encoder.Finish(out);
   return out;
 }

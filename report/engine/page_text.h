@@ -4,6 +4,7 @@
 // escaping tag values for HTML, and encoding the finished page in the
 // charset its charset line declares.
 
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -26,9 +27,31 @@ std::string HtmlEscape(std::string_view text);
 // letter case), up to a quote, blank, ";" or ">". Empty when there is none.
 std::string DeclaredCharset(std::string_view charset_line);
 
+// Whether the system's converter can write a page in the named charset
+// (under the names pages use, "x-mac-ce" and the like, too). An empty name
+// is no charset.
+bool IsKnownCharset(const std::string& charset);
+
 // The UTF-8 page converted to the named charset. Each character the charset
 // cannot hold becomes "&#N;" (N its decimal code point); a byte that is not
 // valid UTF-8 becomes "&#65533;". When the charset is empty or unknown to
 // the system's converter the page is given back as UTF-8, with the same
 // treatment of invalid bytes.
 std::string EncodePage(std::string_view utf8_page, const std::string& charset);
+
+// EncodePage for a page that comes piece by piece: each Add appends the
+// encoded form of its text to out, and Finish what a stateful charset needs
+// at the end. The pieces should end on whole characters (lines do).
+class TPageEncoder {
+ public:
+  explicit TPageEncoder(const std::string& charset);
+  ~TPageEncoder();
+  TPageEncoder(const TPageEncoder&) = delete;
+  TPageEncoder& operator=(const TPageEncoder&) = delete;
+  void Add(std::string_view utf8_text, std::string& out);
+  void Finish(std::string& out);
+
+ private:
+  struct TState;
+  std::unique_ptr<TState> FState;
+};

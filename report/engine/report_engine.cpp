@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <cctype>
 #include <climits>
+#include <cstdint>
+#include <cstring>
+#include <iterator>
 #include <ctime>
 #include <exception>
 #include <filesystem>
@@ -12,9 +15,11 @@
 #include "report/engine/placeholders.h"
 #include "report/engine/templates.h"
 #include "toolkit/file_io.h"
+#include "toolkit/path_parts.h"
 #include "toolkit/product.h"
 #include "toolkit/program_info.h"
 #include "toolkit/str_tools.h"
+#include "toolkit/temp_files.h"
 #include "toolkit/text_codec.h"
 
 namespace {
@@ -22,21 +27,14 @@ namespace {
 constexpr std::string_view kRepeatBegin = "<!-- {repeat_begin} -->";
 constexpr std::string_view kRepeatEnd = "<!-- {repeat_end} -->";
 constexpr char kPreviewName[] = "album_preview.htm";
-constexpr char kDefaultImageName[] = "image.jpg";
-
-std::string NameWithoutFolder(const std::string& path) {
-  size_t slash = path.rfind('/');
-  return slash == std::string::npos ? path : path.substr(slash + 1);
-}
+constexpr char kDefaultImageBase[] = "image";
+// The extension of a picture name when the picture's type is not known.
+constexpr char kDefaultImageExtension[] = ".jpg";
 
 // The path with the extension of its name part (not of a folder) replaced
 // by ".htm", or ".htm" appended when the name has none.
 std::string WithHtmExtension(const std::string& path) {
-  size_t name_start = path.rfind('/');
-  name_start = name_start == std::string::npos ? 0 : name_start + 1;
-  size_t dot = path.rfind('.');
-  if (dot == std::string::npos || dot < name_start) return path + ".htm";
-  return path.substr(0, dot) + ".htm";
+  return path.substr(0, path.size() - ExtensionOf(path).size()) + ".htm";
 }
 
 // The file a path names once links are followed: a report written to a
@@ -64,18 +62,73 @@ std::string TodayText() {
   return std::string(buffer, n);
 }
 
+// The extension that names an image file's type by its first bytes;
+// otherwise the extension the file has, or ".jpg".
+std::string ImageFileExtension(const std::string& path) {
+  std::string head;
+  TFile file(path);
+  if (file.IsOpen()) file.ReadExact(0, static_cast<size_t>(std::min<int64_t>(file.Size(), 12)), head);
+  std::string_view h = head;
+  if (h.starts_with("\xFF\xD8\xFF")) return ".jpg";
+  if (h.starts_with("\x89PNG")) return ".png";
+  if (h.starts_with("GIF8")) return ".gif";
+  if (h.starts_with("BM")) return ".bmp";
+  if (h.starts_with("RIFF") && h.substr(8, 4) == "WEBP") return ".webp";
+  size_t dot = path.rfind('.');
+  if (dot != std::string::npos && path.find('/', dot) == std::string::npos) return path.substr(dot);
+  return kDefaultImageExtension;
+}
+
 bool ReadWholeFile(const std::string& path, std::string& bytes) {
   TFile file(path);
   if (!file.IsOpen()) return false;
   return file.ReadExact(0, static_cast<size_t>(file.Size()), bytes);
 }
 
+// Copies from into to, replacing it, a block at a time.
 bool CopyFileReplacing(const std::string& from, const std::string& to) {
-  std::string bytes;
-  return ReadWholeFile(from, bytes) && WriteFileReplacing(to, bytes);
+  constexpr size_t kBlock = 1024 * 1024;
+  TFile in(from);
+  TReplacingFile out(to);
+  if (!in.IsOpen() || !out.IsOpen()) return false;
+  std::string block;
+  for (int64_t pos = 0; pos < in.Size(); pos += static_cast<int64_t>(block.size()))
+    if (!in.ReadExact(pos, static_cast<size_t>(std::min<int64_t>(in.Size() - pos, kBlock)), block) || !out.Write(block))
+      return false;
+  return out.Commit();
 }
 
 }  // namespace
+
+// The page on its way into its file: each line is encoded in the page's
+// charset, given its CR LF, and written in large pieces, so the page is
+// never held whole.
+class TReportEngine::TPageWriter {
+ public:
+  TPageWriter(TReplacingFile& file, const std::string& charset) : FFile(file), FEncoder(charset) {}
+  void Line(std::string_view line) {
+    FEncoder.Add(line, FBuffer);
+    FEncoder.Add("\r\n", FBuffer);
+    if (FBuffer.size() >= kFlushSize) Flush();
+  }
+  // Writes what is left; false when any write failed.
+  bool Finish() {
+    FEncoder.Finish(FBuffer);
+    Flush();
+    return FWritten;
+  }
+
+ private:
+  static constexpr size_t kFlushSize = 256 * 1024;
+  void Flush() {
+    FWritten = FFile.Write(FBuffer) && FWritten;
+    FBuffer.clear();
+  }
+  TReplacingFile& FFile;
+  TPageEncoder FEncoder;
+  std::string FBuffer;
+  bool FWritten = true;
+};
 
 std::string CharsetMetaLine(const std::string& charset_name) {
   return "<meta http-equiv=\"Content-Type\" content=\"text/html; charset=" + charset_name + "\">";
@@ -98,13 +151,18 @@ std::string ReportFileBaseName(const std::string& title) {
 TReportEngine::TReportEngine()
     : FTemplatesFolder(DataFolder() + "Templates/"),
       FUserTemplatesFolder(WritableFolder() + "Templates/"),
-      FTempFolder(WritableFolder() + "temp/"),
       FHomePage(kHomePage),
       FProductName(kProductName) {
   FAudioFile.SetPreferredTag(2);
   // Rows show no picture; the one cover the report uses is read when
   // CopyCoverImage asks for it.
   FAudioFile.ReadPictures = false;
+}
+
+TReportEngine::~TReportEngine() {
+  if (FOwnTempFolder.empty() || FKeepTempFolder) return;
+  std::error_code ec;
+  std::filesystem::remove_all(FOwnTempFolder, ec);
 }
 
 std::vector<std::string> TReportEngine::TemplateFolders() const {
@@ -146,9 +204,20 @@ TReportResult TReportEngine::Generate(TReportMode mode) {
   }
   std::vector<std::string> lines = SplitTemplateLines(template_bytes);
   template_bytes.clear();
+  KeepValuesFor(lines);
+
+  // The page goes into a temporary file beside its target as it is made,
+  // and replaces the target only once it is whole.
+  const std::string target = mode == TReportMode::Preview ? PreviewTarget() : ExportTarget();
+  if (target.empty()) return TReportResult::Failed;
+  TReplacingFile file(target);
+  if (!file.IsOpen()) {
+    NotifyUser("Cannot create file " + target);
+    return TReportResult::Failed;
+  }
 
   FImageUsed = false;
-  if (FImageName.empty()) FImageName = kDefaultImageName;
+  if (FImageName.empty()) FImageName = kDefaultImageBase + FirstPictureExtension();
   FCounter = 1;
   // Values read for another list are of no use.
   if (FLoadedList != FAudioFile.FileList) ClearLoaded();
@@ -157,20 +226,24 @@ TReportResult TReportEngine::Generate(TReportMode mode) {
   SetCurrentFile(0);
 
   ResetProgress(true);
-  std::vector<std::string> output;
-  WalkTemplate(lines, output);
-
-  std::string page;
-  for (const std::string& line : output) {
-    page += line;
-    page += "\r\n";
+  TPageWriter page(file, DeclaredCharset(FCharsetLine));
+  WalkTemplate(lines, page);
+  if (!page.Finish() || !file.Commit()) {
+    NotifyUser("Cannot create file " + target);
+    return TReportResult::Failed;
   }
-  output.clear();
-  page = EncodePage(page, DeclaredCharset(FCharsetLine));
-  return mode == TReportMode::Preview ? WritePreview(page) : WriteExport(page);
+  FWrittenPath = target;
+  if (mode == TReportMode::Preview) {
+    CopyCoverImage();
+    if (OnShowPreview) OnShowPreview(target);
+  } else if (FImageUsed && CopyCoverImage()) {
+    const std::string folder = target.substr(0, target.rfind('/') + 1);
+    CopyFileReplacing(TrimControls(TempFolder() + FImageName), TrimControls(folder + FImageName));
+  }
+  return TReportResult::Done;
 }
 
-void TReportEngine::WalkTemplate(const std::vector<std::string>& lines, std::vector<std::string>& output) {
+void TReportEngine::WalkTemplate(const std::vector<std::string>& lines, TPageWriter& output) {
   size_t i = 0;
   while (i < lines.size()) {
     std::string line = TrimControls(lines[i]);
@@ -178,8 +251,8 @@ void TReportEngine::WalkTemplate(const std::vector<std::string>& lines, std::vec
     if (line != kRepeatBegin) {
       const TLoadedFile& current = FileValues(FCurrentIndex);
       std::string replaced = ReplaceTags(line, current.Tags, current.Stream);
-      if (replaced == "</body>") output.push_back(FooterLine());
-      output.push_back(std::move(replaced));
+      if (replaced == "</body>") output.Line(FooterLine());
+      output.Line(replaced);
       ++i;
     } else {
       // The block runs from the begin marker to the end marker, or to the
@@ -196,12 +269,12 @@ void TReportEngine::WalkTemplate(const std::vector<std::string>& lines, std::vec
   }
 }
 
-void TReportEngine::WriteRepeatBlock(const std::vector<std::string>& block, std::vector<std::string>& output) {
+void TReportEngine::WriteRepeatBlock(const std::vector<std::string>& block, TPageWriter& output) {
   for (size_t file = 0; file < FAudioFile.FileList.size(); ++file) {
     SetCurrentFile(file);
     const TLoadedFile& values = FileValues(file);
     for (const std::string& line : block)
-      if (line != kRepeatBegin && line != kRepeatEnd) output.push_back(ReplaceTags(line, values.Tags, values.Stream));
+      if (line != kRepeatBegin && line != kRepeatEnd) output.Line(ReplaceTags(line, values.Tags, values.Stream));
     StepProgress();
   }
 }
@@ -239,16 +312,28 @@ std::string TReportEngine::ReplaceTags(const std::string& line, const TTagFull& 
       return tools.FormatThousands(static_cast<int32_t>(std::min<uint32_t>(FTotalSize, INT32_MAX)), " ");
     if (key == "{total_time}") return tools.FormatDuration(FTotalTime, ":");
     if (key == "{counter}" && counter) return std::to_string(FCounter);
-    if (key == "{image}" && image) return "<img src=\"" + HtmlEscape(FImageName) + "\">";
+    if (key == "{image}" && image) return ImageMarkup();
     if (key == "{image_name}" && image_name) return HtmlEscape(FImageName);
     if (key == "{comment}" && comment) return PageTextWithBreaks(tags.Comment);
     if (key == "{lyrics}" && lyrics) return PageTextWithBreaks(tags.Lyrics);
+    // Beyond the classic set, for templates that show more of a file.
+    if (key == "{file_type}") return FileTypeName(FCurrentFileType, FCurrentFileName);
+    if (key == "{channels}") return PageText(stream.ChannelMode);
+    if (key == "{encoder}") return PageText(stream.Encoder);
+    if (key == "{has_cover}") return std::string(tags.HasPicture ? "yes" : "no");
+    if (key == "{full_path}") return PageText(FCurrentFilePath);
     return std::nullopt;
   };
   std::string replaced = SubstitutePlaceholders(line, value_of);
   // One step per line, however often the line holds the counter.
   if (counter) ++FCounter;
   return replaced;
+}
+
+// The picture is the first file's, so its album describes it.
+std::string TReportEngine::ImageMarkup() {
+  const std::string& album = FileValues(0).Tags.Album;
+  return "<img src=\"" + RelativeUrl(FImageName) + "\" alt=\"" + PageText(album) + "\">";
 }
 
 std::string TReportEngine::FooterLine() const {
@@ -273,9 +358,10 @@ void TReportEngine::ComputeTotals() {
 
 size_t TReportEngine::KeepReadableFiles(std::vector<std::string>* skipped) {
   std::vector<std::string>& list = FAudioFile.FileList;
+  KeepValuesForTemplate();
   if (FLoadedList != list) ClearLoaded();
   std::vector<std::string> readable;
-  std::vector<std::optional<TLoadedFile>> loaded;
+  std::vector<std::optional<TKeptValues>> loaded;
   for (size_t i = 0; i < list.size(); ++i) {
     if (!FileValues(i).Stream.Valid) {
       if (skipped != nullptr) skipped->push_back(list[i]);
@@ -287,12 +373,14 @@ size_t TReportEngine::KeepReadableFiles(std::vector<std::string>* skipped) {
   list = std::move(readable);
   FLoaded = std::move(loaded);
   FLoadedList = list;
+  FUnpackedIndex = SIZE_MAX;
   return list.size();
 }
 
 void TReportEngine::ClearLoaded() {
   FLoaded.clear();
   FLoadedList.clear();
+  FUnpackedIndex = SIZE_MAX;
 }
 
 void TReportEngine::LoadWithFallback(const std::string& path) {
@@ -309,6 +397,46 @@ void TReportEngine::LoadWithFallback(const std::string& path) {
   }
 }
 
+// The texts a generation may keep for each file, by the placeholder that
+// shows each; a text whose placeholder the template lacks is not kept.
+// Numbers are always kept.
+struct TReportEngine::TTextField {
+  std::string_view Placeholder;
+  std::string TTagFull::*Tag;
+  std::string TMpegTotal::*Stream;
+};
+
+const TReportEngine::TTextField TReportEngine::kTextFields[] = {
+    {"{artist}", &TTagFull::Artist, nullptr},   {"{album}", &TTagFull::Album, nullptr},
+    {"{year}", &TTagFull::Year, nullptr},       {"{genre}", &TTagFull::Genre, nullptr},
+    {"{track}", &TTagFull::TrackText, nullptr}, {"{title}", &TTagFull::Title, nullptr},
+    {"{link}", &TTagFull::Link, nullptr},       {"{comment}", &TTagFull::Comment, nullptr},
+    {"{lyrics}", &TTagFull::Lyrics, nullptr},   {"{time}", nullptr, &TMpegTotal::DurationText},
+    {"{channels}", nullptr, &TMpegTotal::ChannelMode}, {"{encoder}", nullptr, &TMpegTotal::Encoder},
+    // The cover's alternative text is the first file's album.
+    {"{image}", &TTagFull::Album, nullptr},
+};
+
+void TReportEngine::KeepValuesFor(const std::vector<std::string>& lines) {
+  uint32_t kept = 0;
+  for (const std::string& line : lines) {
+    if (line.find('{') == std::string::npos) continue;
+    const std::string lower = AsciiLower(line);
+    for (size_t i = 0; i < std::size(kTextFields); ++i)
+      if (lower.find(kTextFields[i].Placeholder) != std::string::npos) kept |= 1u << i;
+  }
+  // Values kept already serve when they hold every text needed now.
+  if (!FLoaded.empty() && (kept & ~FKeptFields) == 0) return;
+  ClearLoaded();
+  FKeptFields = kept;
+}
+
+void TReportEngine::KeepValuesForTemplate() {
+  std::string path = FTemplateName.empty() ? std::string() : FindTemplateFile(TemplateFolders(), FTemplateName);
+  std::string bytes;
+  if (!path.empty() && ReadWholeFile(path, bytes)) KeepValuesFor(SplitTemplateLines(bytes));
+}
+
 const TReportEngine::TLoadedFile& TReportEngine::FileValues(size_t index) {
   static const TLoadedFile kNoFile;
   const std::vector<std::string>& list = FAudioFile.FileList;
@@ -316,23 +444,71 @@ const TReportEngine::TLoadedFile& TReportEngine::FileValues(size_t index) {
   if (FLoaded.size() != list.size()) {
     FLoaded.assign(list.size(), std::nullopt);
     FLoadedList = list;
+    FUnpackedIndex = SIZE_MAX;
   }
   if (!FLoaded[index].has_value()) {
     LoadWithFallback(list[index]);
-    TLoadedFile& values = FLoaded[index].emplace();
-    values.Tags = std::move(FAudioFile.Tags);
-    values.Tags.PictureData.clear();
-    values.Stream = std::move(FAudioFile.Stream);
+    FLoaded[index] = Pack(FAudioFile.Tags, FAudioFile.Stream, FAudioFile.DetectFileType());
     FAudioFile.ResetValues();
+    FUnpackedIndex = SIZE_MAX;
   }
-  return *FLoaded[index];
+  if (FUnpackedIndex != index) {
+    Unpack(*FLoaded[index], FUnpacked);
+    FUnpackedIndex = index;
+  }
+  return FUnpacked;
+}
+
+TReportEngine::TKeptValues TReportEngine::Pack(const TTagFull& tags, const TMpegTotal& stream, TAudioType type) const {
+  TKeptValues kept;
+  kept.Type = type;
+  kept.HasPicture = tags.HasPicture;
+  kept.FileSizeKB = stream.FileSizeKB;
+  kept.BitRate = stream.BitRate;
+  kept.SampleRate = stream.SampleRate;
+  kept.Duration = stream.Duration;
+  kept.Valid = stream.Valid;
+  // Each kept text as its length in four bytes, then its bytes.
+  for (size_t i = 0; i < std::size(kTextFields); ++i) {
+    if ((FKeptFields & (1u << i)) == 0) continue;
+    const TTextField& field = kTextFields[i];
+    const std::string& text = field.Tag != nullptr ? tags.*field.Tag : stream.*field.Stream;
+    const uint32_t length = static_cast<uint32_t>(std::min<size_t>(text.size(), UINT32_MAX));
+    kept.Texts.append(reinterpret_cast<const char*>(&length), sizeof length);
+    kept.Texts.append(text, 0, length);
+  }
+  kept.Texts.shrink_to_fit();
+  return kept;
+}
+
+void TReportEngine::Unpack(const TKeptValues& kept, TLoadedFile& values) const {
+  values = TLoadedFile{};
+  values.Type = kept.Type;
+  values.Tags.HasPicture = kept.HasPicture;
+  values.Stream.FileSizeKB = kept.FileSizeKB;
+  values.Stream.BitRate = kept.BitRate;
+  values.Stream.SampleRate = kept.SampleRate;
+  values.Stream.Duration = kept.Duration;
+  values.Stream.Valid = kept.Valid;
+  size_t pos = 0;
+  for (size_t i = 0; i < std::size(kTextFields); ++i) {
+    if ((FKeptFields & (1u << i)) == 0) continue;
+    uint32_t length = 0;
+    std::memcpy(&length, kept.Texts.data() + pos, sizeof length);
+    pos += sizeof length;
+    const TTextField& field = kTextFields[i];
+    std::string& text = field.Tag != nullptr ? values.Tags.*field.Tag : values.Stream.*field.Stream;
+    text.assign(kept.Texts, pos, length);
+    pos += length;
+  }
 }
 
 void TReportEngine::SetCurrentFile(size_t index) {
   FCurrentIndex = index;
   const std::vector<std::string>& list = FAudioFile.FileList;
-  FCurrentFileName = index < list.size() ? NameWithoutFolder(list[index]) : std::string();
-  FileValues(index);
+  FCurrentFilePath = index < list.size() ? list[index] : std::string();
+  FCurrentFileName = NameOf(FCurrentFilePath);
+  FCurrentFileType = FileValues(index).Type;
 }
 
 bool TReportEngine::CopyCoverImage() {
@@ -343,55 +519,47 @@ bool TReportEngine::CopyCoverImage() {
   // that cannot be written is left out and the report written all the same.
   try {
     std::string extracted = FAudioFile.ExtractPicture();
-    if (!extracted.empty()) {
-      std::error_code ec;
-      std::filesystem::create_directories(FTempFolder, ec);
-      CopyFileReplacing(extracted, FTempFolder + FImageName);
-    }
+    if (!extracted.empty()) CopyFileReplacing(extracted, TempFolder() + FImageName);
   } catch (const std::exception&) {
   }
+  FAudioFile.DropExtractedPicture();
   return true;
 }
 
-TReportResult TReportEngine::WritePreview(const std::string& page) {
+std::string TReportEngine::TempFolder() {
+  if (FTempFolder.empty()) {
+    FTempFolder = CreateTempFolder();
+    FOwnTempFolder = FTempFolder;
+  }
   std::error_code ec;
   std::filesystem::create_directories(FTempFolder, ec);
-  CopyCoverImage();
-  std::string path = FTempFolder + kPreviewName;
-  if (!WriteFileReplacing(path, page)) {
-    NotifyUser("Cannot create file " + path);
-    return TReportResult::Failed;
-  }
-  FWrittenPath = path;
-  if (OnShowPreview) OnShowPreview(path);
-  return TReportResult::Done;
+  return FTempFolder;
 }
 
-TReportResult TReportEngine::WriteExport(const std::string& page) {
+std::string TReportEngine::PreviewTarget() {
+  const std::string folder = TempFolder();
+  if (folder.empty()) {
+    NotifyUser("Cannot create file " + ProgramTempFolder() + kPreviewName);
+    return {};
+  }
+  return folder + kPreviewName;
+}
+
+std::string TReportEngine::ExportTarget() {
   std::string target = WithHtmExtension(FOutputFileName);
   if (FOutputFileName.empty() || target.rfind('/') == std::string::npos) {
     NotifyUser("Unable to create directory");
-    return TReportResult::Failed;
+    return {};
   }
   target = FollowLinks(target);
-  size_t slash = target.rfind('/');
-  std::string folder = target.substr(0, slash + 1);
+  std::string folder = FolderOf(target);
   std::error_code ec;
   std::filesystem::create_directories(folder, ec);
   if (!std::filesystem::is_directory(folder, ec)) {
     NotifyUser("Unable to create directory");
-    return TReportResult::Failed;
+    return {};
   }
-  // The page first: when it cannot be written, no picture is left behind
-  // for a report that does not exist.
-  if (!WriteFileReplacing(target, page)) {
-    NotifyUser("Cannot create file " + target);
-    return TReportResult::Failed;
-  }
-  if (FImageUsed && CopyCoverImage())
-    CopyFileReplacing(TrimControls(FTempFolder + FImageName), TrimControls(folder + FImageName));
-  FWrittenPath = target;
-  return TReportResult::Done;
+  return target;
 }
 
 std::string TReportEngine::ProposeReportName() {
@@ -406,9 +574,21 @@ TReportRequest TReportEngine::DefaultRequest(const std::string& folder) {
   request.Title = ProposeReportName();
   const std::string base = ReportFileBaseName(request.Title);
   request.OutputFileName = folder + base + ".htm";
-  request.ImageName = base + ".jpg";
+  request.ImageName = base + FirstPictureExtension();
   request.CharsetLine = CharsetMetaLine("iso-8859-1");
   return request;
+}
+
+std::string TReportEngine::FirstPictureExtension() {
+  if (FAudioFile.FileList.empty()) return kDefaultImageExtension;
+  LoadWithFallback(FAudioFile.FileList.front());
+  if (!FAudioFile.Tags.HasPicture) return kDefaultImageExtension;
+  std::string extracted;
+  try {
+    extracted = FAudioFile.ExtractPicture();
+  } catch (const std::exception&) {
+  }
+  return extracted.empty() ? kDefaultImageExtension : ImageFileExtension(extracted);
 }
 
 void TReportEngine::SetRequest(const TReportRequest& request) {

@@ -8,9 +8,10 @@
 // "<!-- {repeat_end} -->" are written once per audio file. Placeholders such
 // as {artist}, {counter} or {total_time} are replaced on the way (see
 // ReplaceTags), and a footer naming the product goes before each "</body>"
-// outside blocks. The page is written in one piece at the end: to
-// FTempFolder + "album_preview.htm" for a preview, or to the output file for
-// an export, with the first file's cover picture beside it.
+// outside blocks. The page goes, as it is made, into a temporary file beside
+// its target, which replaces the target only once the page is whole: the
+// target is FTempFolder + "album_preview.htm" for a preview, or the output
+// file for an export, with the first file's cover picture beside it.
 //
 // How a front end drives it (the report dialog, the command-line tool):
 //
@@ -49,6 +50,7 @@
 // and destroy it once BuildReport has returned.
 
 #include <cstdint>
+#include <cstddef>
 #include <functional>
 #include <optional>
 #include <string>
@@ -87,6 +89,7 @@ std::string ReportFileBaseName(const std::string& title);
 class TReportEngine {
  public:
   TReportEngine();
+  ~TReportEngine();
   TReportEngine(const TReportEngine&) = delete;
   TReportEngine& operator=(const TReportEngine&) = delete;
 
@@ -111,7 +114,8 @@ class TReportEngine {
   // Export target; its extension becomes ".htm" whatever it was.
   std::string FOutputFileName;
   // Name (no folder) of the cover picture written beside the report;
-  // "image.jpg" when empty at the start of a generation.
+  // when empty at the start of a generation, "image" with the extension of
+  // the picture's type (".jpg" when there is no picture).
   std::string FImageName;
 
   // Callbacks; each may be left empty (the command-line tool sets none).
@@ -128,7 +132,12 @@ class TReportEngine {
 
   std::string FTemplatesFolder;      // the shipped ones: DataFolder() + "Templates/"
   std::string FUserTemplatesFolder;  // the user's own: WritableFolder() + "Templates/"
-  std::string FTempFolder;           // WritableFolder() + "temp/"
+  // Where previews and the cover picture on its way are written: a folder
+  // of this engine's own in the program's temp folder (toolkit/temp_files.h),
+  // made when first needed and removed with the engine unless
+  // FKeepTempFolder is set. A front end may name another folder.
+  std::string FTempFolder;
+  bool FKeepTempFolder = false;
   std::string FHomePage;         // kHomePage
   std::string FProductName;      // kProductName
 
@@ -141,6 +150,8 @@ class TReportEngine {
   uint32_t FTotalTime = 0;        // sum of Duration, seconds
   bool FTotalsReady = false;      // the sums are computed once per engine
   std::string FCurrentFileName;   // the current file's name without folder
+  std::string FCurrentFilePath;   // the current file's full path
+  TAudioType FCurrentFileType = atUnknown;
   std::string FWrittenPath;       // the page the last finished generation wrote
 
   // ---- Operations -------------------------------------------------------
@@ -174,7 +185,8 @@ class TReportEngine {
   // The request proposed for FileList: the title from ProposeReportName;
   // the report file ReportFileBaseName(title) + ".htm" in folder (which
   // ends with "/", or is empty for a bare name); the picture
-  // ReportFileBaseName(title) + ".jpg"; the meta line of iso-8859-1.
+  // ReportFileBaseName(title) with the extension of the first file's
+  // picture type (".jpg" without a picture); the meta line of iso-8859-1.
   TReportRequest DefaultRequest(const std::string& folder);
   // Takes the request's fields into FTitle, FOutputFileName, FImageName and
   // FCharsetLine.
@@ -190,31 +202,71 @@ class TReportEngine {
   void ResetProgress(bool visible);
 
  private:
-  // One file's values as a load with fallback left them.
+  // One file's values as a load with fallback left them, as ReplaceTags
+  // takes them: the texts the template shows, and the numbers.
   struct TLoadedFile {
     TTagFull Tags;  // without PictureData
     TMpegTotal Stream;
+    TAudioType Type = atUnknown;
   };
+  // What is kept of one file between its load and the lines that show it:
+  // the texts the template's placeholders use, packed into one string, and
+  // the numbers; so a report of a hundred thousand files holds little more
+  // than the values it shows.
+  struct TKeptValues {
+    std::string Texts;
+    int32_t FileSizeKB = 0;
+    uint32_t BitRate = 0;
+    uint32_t SampleRate = 0;
+    uint32_t Duration = 0;
+    bool Valid = false;
+    TAudioType Type = atUnknown;
+    bool HasPicture = false;
+  };
+  struct TTextField;
+  static const TTextField kTextFields[];
+  class TPageWriter;
   struct TGenerationAbort {};
 
   TReportResult Generate(TReportMode mode);
-  void WalkTemplate(const std::vector<std::string>& lines, std::vector<std::string>& output);
-  void WriteRepeatBlock(const std::vector<std::string>& block, std::vector<std::string>& output);
-  TReportResult WritePreview(const std::string& page);
-  TReportResult WriteExport(const std::string& page);
+  void WalkTemplate(const std::vector<std::string>& lines, TPageWriter& output);
+  void WriteRepeatBlock(const std::vector<std::string>& block, TPageWriter& output);
+  // The file a generation writes, its folder made; empty (and the user
+  // told) when there is none.
+  std::string PreviewTarget();
+  std::string ExportTarget();
+  // FTempFolder, made when missing.
+  std::string TempFolder();
   std::string FooterLine() const;
+  // "<img>" of the cover picture: FImageName as a relative URL, the first
+  // file's album as its alternative text.
+  std::string ImageMarkup();
+  // The extension naming the type of the first file's picture by its
+  // bytes (".png" for a PNG); ".jpg" when it has none.
+  std::string FirstPictureExtension();
   // Loads FileName with the ID3v2 preference, falling back to ID3v1 when
   // the file lacks the preferred tag.
   void LoadWithFallback(const std::string& path);
+  // Chooses the texts kept per file from the placeholders of the template
+  // lines (or of the FTemplateName file); values kept for another choice
+  // are dropped.
+  void KeepValuesFor(const std::vector<std::string>& lines);
+  void KeepValuesForTemplate();
   // The values of file i, read once per generation (or once since
-  // KeepReadableFiles).
+  // KeepReadableFiles). The reference holds until the next call.
   const TLoadedFile& FileValues(size_t index);
+  TKeptValues Pack(const TTagFull& tags, const TMpegTotal& stream, TAudioType type) const;
+  void Unpack(const TKeptValues& kept, TLoadedFile& values) const;
   void ClearLoaded();
   void SetCurrentFile(size_t index);
   void ProcessEvents();
 
-  std::vector<std::optional<TLoadedFile>> FLoaded;
+  std::vector<std::optional<TKeptValues>> FLoaded;
   std::vector<std::string> FLoadedList;  // the FileList that FLoaded belongs to
+  uint32_t FKeptFields = ~0u;            // bit i: kTextFields[i] is kept
+  TLoadedFile FUnpacked;                 // the values of file FUnpackedIndex
+  size_t FUnpackedIndex = SIZE_MAX;
+  std::string FOwnTempFolder;            // the folder this engine made, to remove
   size_t FCurrentIndex = 0;
   int FProgress = 0;
   bool FBusy = false;

@@ -90,7 +90,8 @@ TEST_F(StateFixture, UndoBringsBackTheLastDeleteOrClear) {
 }
 
 TEST_F(StateFixture, SelectionTotalsInTheStatusLine) {
-  EXPECT_EQ(SelectionTotalsText(0, 0), "Time: 0:00:00  Size: 0.0 MB");
+  EXPECT_EQ(SelectionTotalsText(0, 0), "Time: 0:00:00  Size: 0 KB");
+  EXPECT_EQ(SelectionTotalsText(6, 22), "Time: 0:00:06  Size: 22 KB");
   EXPECT_EQ(SelectionTotalsText(3725, 2048), "Time: 1:02:05  Size: 2.0 MB");
   EXPECT_EQ(SelectionTotalsText(500 * 3600, 3 * 1024 * 1024), "Time: 500:00:00  Size: 3.00 GB");
   TFormMain window;

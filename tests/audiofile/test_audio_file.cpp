@@ -21,7 +21,10 @@ TEST(AudioFile, DetectFileTypeByLowerCasedExtension) {
       {"/x/a.ogg", 2, atOGG},          {"/x/a.wma", 2, atWMA},          {"/x/a.wmv", 2, atWMV},
       {"/x/a.asf", 2, atASF},          {"/x/a.ape", 2, atAPE},          {"/x/a.mpc", 2, atMPC},
       {"/x/a.aac", 1, atAAC},          {"/x/a.FLAC", 2, atFLAC},        {"/x/a.mp3xyz", 2, atUnknown},
-      {"/x/noextension", 2, atUnknown}, {"/x.mp3/folder", 2, atUnknown}, {"/x/a.wav", 2, atUnknown},
+      {"/x/noextension", 2, atUnknown}, {"/x.mp3/folder", 2, atUnknown}, {"/x/a.mid", 2, atUnknown},
+      {"/x/a.WAV", 1, atWAV},          {"/x/a.aif", 2, atAIFF},         {"/x/a.AIFF", 2, atAIFF},
+      {"/x/a.Wv", 2, atWavPack},       {"/x/a.tta", 2, atTTA},          {"/x/a.dsf", 1, atDSF},
+      {"/x/a.dff", 2, atDFF},
       {"/x/.mp3", 2, atMP3v2},         {"/x/a.ÖGG", 2, atUnknown},
   };
   TAudioFile audio;
@@ -68,6 +71,9 @@ TEST(AudioFile, FileTypeNameAndIconFamilyByType) {
       {atASF, "/x/a.asf", "ASF", TIconFamily::Wma},     {atAPE, "/x/a.ape", "APE", TIconFamily::Ape},
       {atMPC, "/x/a.mpc", "MPC", TIconFamily::Ape},     {atAAC, "/x/a.aac", "AAC", TIconFamily::Id3},
       {atFLAC, "/x/a.flac", "FLAC", TIconFamily::Id3},  {atUnknown, "/x/a.txt", "", TIconFamily::Unknown},
+      {atWAV, "/x/a.wav", "WAV", TIconFamily::Id3},     {atAIFF, "/x/a.aifc", "AIFF", TIconFamily::Id3},
+      {atWavPack, "/x/a.wv", "WavPack", TIconFamily::Ape}, {atTTA, "/x/a.tta", "TTA", TIconFamily::Id3},
+      {atDSF, "/x/a.dsf", "DSF", TIconFamily::Id3},     {atDFF, "/x/a.dff", "DFF", TIconFamily::Id3},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(FileTypeName(c.type, c.file), c.name) << c.file;
@@ -179,6 +185,10 @@ TEST(AudioFile, HasPreferredTagByType) {
       // under either preference.
       {atWMV, 2, true, false, true},    {atWMV, 1, false, true, false},   {atASF, 1, true, false, true},
       {atASF, 2, false, false, false},  {atMPC, 2, true, false, true},    {atMPC, 1, false, true, false},
+      // ID3v2 in a chunk counts whatever the preference; else the own texts.
+      {atWAV, 1, false, true, true},    {atWAV, 2, true, false, true},    {atAIFF, 1, false, false, false},
+      {atDSF, 1, false, true, true},    {atTTA, 2, true, false, true},    {atWavPack, 2, false, true, false},
+      {atWavPack, 1, true, false, true},
   };
   TAudioFile audio;
   for (const auto& c : cases) {

@@ -4,6 +4,9 @@
 // build this is where a read past a buffer shows.
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -91,6 +94,28 @@ std::string FixtureName(const ::testing::TestParamInfo<std::filesystem::path>& i
   for (char& c : name)
     if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
   return name;
+}
+
+// A named pipe under a music file's name loads nothing and never waits for
+// a writer, for the types that the core opens and those the tag library
+// opens. Each load runs in a child that an alarm ends, so a wait fails the
+// test instead of hanging it.
+TEST(SpecialFiles, ANamedPipeLoadsNothingWithoutWaiting) {
+  test::TempDir dir;
+  for (const char* name : {"x.mp3", "x.ogg", "x.wma", "x.flac"}) {
+    const std::string path = dir.File(name);
+    ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0);
+    pid_t pid = ::fork();
+    if (pid == 0) {
+      ::alarm(10);
+      TAudioFile audio;
+      audio.FileName = path;
+      ::_exit(audio.LoadFile() ? 1 : 0);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << name;
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(AllMusicFixtures, DamagedFiles, ::testing::ValuesIn(test::MusicFixtures()), FixtureName);

@@ -5,6 +5,8 @@
 
 #include "audiofile/audio_file.h"
 #include "toolkit/text_codec.h"
+#include "support/monkey_builder.h"
+#include "support/music_fixtures.h"
 #include "support/test_support.h"
 
 namespace {
@@ -14,20 +16,15 @@ class LoadApeFlac : public ::testing::Test {
  protected:
   void SetUp() override { std::setlocale(LC_ALL, "C"); }
 
-  bool Load(const std::string& path, int preferred = 2) {
-    audio.SetPreferredTag(preferred);
-    audio.FileName = path;
-    return audio.LoadFile();
-  }
+  bool Load(const std::string& path, int preferred = 2) { return test::LoadAs(audio, path, preferred); }
 
   TAudioFile audio;
   test::TempDir dir;
 };
 
 std::string MonkeyHeader(uint16_t version, uint16_t level, uint16_t channels, int32_t frames, int32_t final_samples) {
-  return "MAC " + test::LE16(version) + test::LE16(level) + test::LE16(0) + test::LE16(channels) + test::LE32(44100) +
-         test::LE32(44) + test::LE32(0) + test::LE32(static_cast<uint32_t>(frames)) +
-         test::LE32(static_cast<uint32_t>(final_samples)) + test::LE32(0) + test::LE32(0);
+  return monkey::OldHeader({.version = version, .level = level, .channels = channels, .frames = frames,
+                            .final_samples = final_samples, .peak = 0, .seek = 0});
 }
 
 std::string SV7(uint32_t frames, uint8_t b10) { return "MP+\x07" + test::LE32(frames) + test::Bytes({0, 0, b10, 0x40}); }
@@ -123,8 +120,11 @@ TEST_F(LoadApeFlac, MonkeyStream) {
   EXPECT_TRUE(Load(dir.Write("a.ape", header + test::Fill(5501 - header.size()))));
   const TMpegTotal& s = audio.Stream;
   EXPECT_TRUE(s.Valid);
-  EXPECT_EQ(s.Encoder, "V.3.97 (55.01% - High)");
-  EXPECT_EQ(s.BitRate, 16u);
+  EXPECT_EQ(s.Encoder, "V.3.97 (16 bit, 55.01% - High)");
+  // 5421 bytes of frames (the 80 of header, seek entry and WAV header left
+  // out) over 2489 / 44100 s.
+  EXPECT_EQ(s.BitRate, 768u);
+  EXPECT_EQ(s.BitsPerSample, 16u);
   EXPECT_EQ(s.SampleRate, 44100u);
   EXPECT_EQ(s.ChannelMode, "Stereo");
   EXPECT_EQ(s.Duration, 0u);  // 0.056 s
@@ -138,14 +138,16 @@ TEST_F(LoadApeFlac, MonkeyStream) {
                            test::LE16(24) + test::LE16(6) + test::LE32(44100);
   EXPECT_TRUE(Load(dir.Write("new.ape", descriptor + new_header)));
   EXPECT_TRUE(s.Valid);
-  EXPECT_EQ(s.BitRate, 24u);
+  EXPECT_EQ(s.BitRate, 0u);  // nothing after the headers
+  EXPECT_EQ(s.BitsPerSample, 24u);
   EXPECT_EQ(s.ChannelMode, "6");
   EXPECT_EQ(s.Duration, 7u);  // 294912 / 44100 = 6.69
-  EXPECT_EQ(s.Encoder, "V.3.99 (0.00% - Extra High)");
+  EXPECT_EQ(s.Encoder, "V.3.99 (24 bit, 0.00% - Extra High)");
 
   EXPECT_FALSE(Load(dir.Write("bad.ape", test::Fill(100))));
   EXPECT_FALSE(s.Valid);
   EXPECT_TRUE(s.Encoder.empty());
+  EXPECT_EQ(s.BitsPerSample, 0u);
 }
 
 TEST_F(LoadApeFlac, MusepackStream) {
@@ -184,13 +186,14 @@ TEST_F(LoadApeFlac, FlacStream) {
   EXPECT_TRUE(Load(path));
   EXPECT_EQ(audio.FileType, atFLAC);
   EXPECT_TRUE(s.Valid);
-  EXPECT_EQ(s.BitRate, 16u);
+  EXPECT_EQ(s.BitRate, 111u);  // 13887 bytes of frames in one second
+  EXPECT_EQ(s.BitsPerSample, 16u);
   EXPECT_EQ(s.SampleRate, 44100u);
   EXPECT_EQ(s.ChannelMode, "Stereo");
   EXPECT_EQ(s.Duration, 1u);
   EXPECT_EQ(s.DurationText, "00:01");
   double size = static_cast<double>(test::ReadAll(path).size());
-  EXPECT_EQ(s.Encoder, FormatFixed2(size / 176400 * 100, {".", ""}) + "%");
+  EXPECT_EQ(s.Encoder, "FLAC 16 bit, " + FormatFixed2(size / 176400 * 100, {".", ""}) + "%");
   EXPECT_EQ(s.FileSizeKB, static_cast<int32_t>(std::nearbyint(size / 1024)));
   EXPECT_FALSE(audio.Tags.HasTagV1);
 

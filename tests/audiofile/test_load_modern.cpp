@@ -7,6 +7,7 @@
 
 #include "audiofile/audio_file.h"
 #include "toolkit/program_info.h"
+#include "support/music_fixtures.h"
 #include "support/test_support.h"
 
 namespace {
@@ -16,9 +17,7 @@ class LoadModern : public ::testing::Test {
   void SetUp() override { std::setlocale(LC_ALL, "C"); }
 
   bool Load(const std::string& name, int preferred = 2) {
-    audio.SetPreferredTag(preferred);
-    audio.FileName = test::Fixture("modern/" + name);
-    return audio.LoadFile();
+    return test::LoadAs(audio, test::Fixture("modern/" + name), preferred);
   }
 
   TAudioFile audio;
@@ -106,12 +105,14 @@ TEST_F(LoadModern, OggCoverFromAPictureComment) {
   EXPECT_EQ(audio.Tags.Title, "Ogg Cover");
   EXPECT_TRUE(audio.Tags.HasPicture);
   EXPECT_EQ(audio.Tags.PictureData, FrontCoverBody());
-  // The picture file lands in the program folder, here a temporary one.
+  // The picture file lands in the program's temp folder, here in a
+  // temporary program folder.
   test::TempDir dir;
   SetProgramPath(dir.File("velloran"));
-  EXPECT_EQ(audio.ExtractPicture(), dir.File("tmp_image.png"));
+  const std::string path = audio.ExtractPicture();
   SetProgramPath("");
-  EXPECT_EQ(test::ReadAll(dir.File("tmp_image.png")), test::ReadAll(test::Fixture("mpeg/cover.png")));
+  EXPECT_TRUE(test::IsOwnTempFile(path, dir, ".png")) << path;
+  EXPECT_EQ(test::ReadAll(path), test::ReadAll(test::Fixture("mpeg/cover.png")));
 }
 
 // An Ogg file whose first stream is Theora video shows its Vorbis sound.

@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 
 #include "audiofile/audio_file.h"
 #include "toolkit/program_info.h"
+#include "support/id3v2_builder.h"
+#include "support/music_fixtures.h"
 #include "support/test_support.h"
 
 namespace {
@@ -21,28 +24,19 @@ std::string MpegFile(size_t size) {
   return out + Fill(size - out.size());
 }
 
-std::string Syncsafe(uint32_t v) {
-  return Bytes({static_cast<int>((v >> 21) & 0x7F), static_cast<int>((v >> 14) & 0x7F),
-                static_cast<int>((v >> 7) & 0x7F), static_cast<int>(v & 0x7F)});
-}
-std::string Frame3(const std::string& id, const std::string& data) {
-  return id + test::BE32(static_cast<uint32_t>(data.size())) + Bytes({0, 0}) + data;
-}
-std::string Tag3(const std::string& body) { return "ID3" + Bytes({3, 0, 0}) + Syncsafe(static_cast<uint32_t>(body.size())) + body; }
+std::string Tag3(const std::string& body) { return id3v2::Tag(3, body); }
+using id3v2::Frame3;
+using id3v2::Syncsafe;
 std::string Text(const std::string& text) { return Bytes({0}) + text; }
 
 struct Loader {
   test::TempDir dir;
   TAudioFile audio;
   bool Load(const std::string& name, const std::string& bytes, int preferred = 2) {
-    audio.SetPreferredTag(preferred);
-    audio.FileName = dir.Write(name, bytes);
-    return audio.LoadFile();
+    return test::LoadAs(audio, dir.Write(name, bytes), preferred);
   }
   bool LoadFixture(const std::string& name, int preferred = 2) {
-    audio.SetPreferredTag(preferred);
-    audio.FileName = test::Fixture("mpeg/" + name);
-    return audio.LoadFile();
+    return test::LoadAs(audio, test::Fixture("mpeg/" + name), preferred);
   }
 };
 
@@ -202,8 +196,8 @@ TEST(LoadID3, TrackTexts) {
   }
 }
 
-// The picture file lands in the program folder; tests point that at a
-// temporary folder.
+// The picture file lands in the program's temp folder, under a name of this
+// process and run; tests point the program folder at a temporary folder.
 class ExtractPictureTest : public ::testing::Test {
  protected:
   void SetUp() override { SetProgramPath(dir.File("velloran")); }
@@ -216,38 +210,62 @@ class ExtractPictureTest : public ::testing::Test {
     audio.LoadFile();
     return audio.ExtractPicture();
   }
+  size_t TempFiles() const {
+    std::error_code ec;
+    return static_cast<size_t>(std::distance(std::filesystem::directory_iterator(dir.File("temp"), ec), {}));
+  }
 };
 
-TEST_F(ExtractPictureTest, WritesTheEmbeddedCoverBesideTheProgram) {
-  EXPECT_EQ(Extract("eyed3_v24_utf8.mp3"), dir.File("tmp_image.jpg"));
-  EXPECT_EQ(test::ReadAll(dir.File("tmp_image.jpg")), test::ReadAll(test::Fixture("mpeg/cover.jpg")));
+TEST_F(ExtractPictureTest, WritesTheEmbeddedCoverIntoAFileOfItsOwn) {
+  std::string path = Extract("eyed3_v24_utf8.mp3");
+  EXPECT_TRUE(test::IsOwnTempFile(path, dir, ".jpg")) << path;
+  EXPECT_EQ(test::ReadAll(path), test::ReadAll(test::Fixture("mpeg/cover.jpg")));
 
-  EXPECT_EQ(Extract("eyed3_v23_utf16.mp3"), dir.File("tmp_image.png"));
-  EXPECT_EQ(test::ReadAll(dir.File("tmp_image.png")), test::ReadAll(test::Fixture("mpeg/cover.png")));
+  // The next picture takes a new name; the last one goes.
+  const std::string first = path;
+  path = Extract("eyed3_v23_utf16.mp3");
+  EXPECT_TRUE(test::IsOwnTempFile(path, dir, ".png")) << path;
+  EXPECT_NE(path, first);
+  EXPECT_FALSE(std::filesystem::exists(first));
+  EXPECT_EQ(test::ReadAll(path), test::ReadAll(test::Fixture("mpeg/cover.png")));
 
   // The large cover: its bytes stand in the file after the APIC frame's
   // own fields (10-byte tag header, 10-byte frame header, encoding,
   // "image/jpeg", zero, picture type, empty description).
-  std::string path = Extract("bigcover_v24.mp3");
-  ASSERT_EQ(path, dir.File("tmp_image.jpg"));
+  path = Extract("bigcover_v24.mp3");
+  ASSERT_TRUE(test::IsOwnTempFile(path, dir, ".jpg")) << path;
   std::string picture = test::ReadAll(path);
   ASSERT_GT(picture.size(), 100u * 1024);
   std::string file = test::ReadAll(test::Fixture("mpeg/bigcover_v24.mp3"));
   EXPECT_EQ(file.substr(34, picture.size()), picture);
   EXPECT_EQ(picture.substr(picture.size() - 2), Bytes({0xFF, 0xD9}));
+  EXPECT_EQ(TempFiles(), 1u);
+
+  // Dropped, or with the object, the file goes.
+  audio.DropExtractedPicture();
+  EXPECT_FALSE(std::filesystem::exists(path));
+  {
+    TAudioFile other;
+    other.SetPreferredTag(2);
+    other.FileName = test::Fixture("mpeg/eyed3_v24_utf8.mp3");
+    other.LoadFile();
+    path = other.ExtractPicture();
+    EXPECT_TRUE(std::filesystem::exists(path));
+  }
+  EXPECT_FALSE(std::filesystem::exists(path));
+  EXPECT_EQ(TempFiles(), 0u);
 }
 
 // A load that leaves the picture unread keeps its length and flag, and
-// ExtractPicture then reads the picture from the file: the same image as
+// ExtractPicture then copies the picture from the file: the same image as
 // after a load that read it.
-TEST_F(ExtractPictureTest, APictureLeftUnreadIsReadWhenExtracted) {
+TEST_F(ExtractPictureTest, APictureLeftUnreadIsCopiedFromTheFile) {
   for (const char* fixture : {"eyed3_v24_utf8.mp3", "eyed3_v23_utf16.mp3", "bigcover_v24.mp3"}) {
     audio.ReadPictures = true;
     std::string eager_path = Extract(fixture);
     ASSERT_FALSE(eager_path.empty()) << fixture;
     const std::string eager_image = test::ReadAll(eager_path);
     const std::string eager_data = audio.Tags.PictureData;
-    std::filesystem::remove(eager_path);
 
     audio.ReadPictures = false;
     audio.SetPreferredTag(2);
@@ -256,10 +274,42 @@ TEST_F(ExtractPictureTest, APictureLeftUnreadIsReadWhenExtracted) {
     EXPECT_TRUE(audio.Tags.HasPicture) << fixture;
     EXPECT_EQ(audio.Tags.PictureData, "") << fixture;
     EXPECT_EQ(audio.Tags.PictureSize, static_cast<int64_t>(eager_data.size())) << fixture;
-    EXPECT_EQ(audio.ExtractPicture(), eager_path) << fixture;
-    EXPECT_EQ(test::ReadAll(eager_path), eager_image) << fixture;
-    EXPECT_EQ(audio.Tags.PictureData, eager_data) << fixture;
+    const std::string lazy_path = audio.ExtractPicture();
+    EXPECT_EQ(test::ReadAll(lazy_path), eager_image) << fixture;
+    EXPECT_EQ(audio.Tags.PictureData, "") << fixture;  // copied, not held
   }
+}
+
+// An ID3v2 tag may claim a picture far larger than any cover, in a file
+// that holds nothing there (a sparse file takes no room on disk). Such a
+// picture is neither read nor written; the load says why, and a report
+// loading the file keeps its memory small.
+TEST_F(ExtractPictureTest, APictureOverTheCapIsLeftOut) {
+  const uint32_t claimed = 200u * 1024 * 1024;
+  const std::string path = dir.File("sparse.mp3");
+  // The tag header, the frame header and the picture's own fields; then a
+  // hole up to the end of the claimed picture; then audio.
+  test::WriteAll(path, "ID3" + Bytes({4, 0, 0}) + Syncsafe(10 + claimed) + "APIC" + Syncsafe(claimed) + Bytes({0, 0}) +
+                           Bytes({0}) + "image/jpeg" + Bytes({0, 3, 0}));
+  std::filesystem::resize_file(path, 10 + 10 + claimed);
+  std::ofstream(path, std::ios::binary | std::ios::app) << MpegFile(3000);
+  for (bool read_pictures : {true, false}) {
+    SCOPED_TRACE(read_pictures);
+    audio.ReadPictures = read_pictures;
+    audio.FileName = path;
+    audio.SetPreferredTag(2);
+    audio.LoadFile();
+    EXPECT_TRUE(audio.Tags.HasTagV2);
+    EXPECT_FALSE(audio.Tags.HasPicture);
+    EXPECT_EQ(audio.Tags.PictureData, "");
+    EXPECT_EQ(audio.Tags.PictureSize, static_cast<int64_t>(claimed));
+    EXPECT_EQ(audio.PictureNote, "picture of 209715200 bytes left out: larger than 33554432 bytes");
+    EXPECT_EQ(audio.ExtractPicture(), "");
+    EXPECT_EQ(TempFiles(), 0u);
+  }
+  // A file without such a picture says nothing.
+  Extract("eyed3_v24_utf8.mp3");
+  EXPECT_EQ(audio.PictureNote, "");
 }
 
 TEST_F(ExtractPictureTest, NoPictureWritesNothing) {
@@ -276,8 +326,9 @@ TEST_F(ExtractPictureTest, Version22PictureIsExtracted) {
   audio.SetPreferredTag(2);
   audio.LoadFile();
   EXPECT_EQ(audio.Tags.TagVersion, "2.2");
-  EXPECT_EQ(audio.ExtractPicture(), dir.File("tmp_image.png"));
-  EXPECT_EQ(test::ReadAll(dir.File("tmp_image.png")), "PNGDATA");
+  const std::string path = audio.ExtractPicture();
+  EXPECT_TRUE(test::IsOwnTempFile(path, dir, ".png")) << path;
+  EXPECT_EQ(test::ReadAll(path), "PNGDATA");
 }
 
 }  // namespace

@@ -99,8 +99,9 @@ class WmaPictureTest : public ::testing::Test {
     audio.FileName = test::Fixture(fixture);
     ASSERT_TRUE(audio.LoadFile());
     ASSERT_TRUE(audio.Tags.HasPicture);
-    ASSERT_EQ(audio.ExtractPicture(), dir.File("tmp_image.jpg"));
-    std::string image = test::ReadAll(dir.File("tmp_image.jpg"));
+    const std::string path = audio.ExtractPicture();
+    ASSERT_TRUE(test::IsOwnTempFile(path, dir, ".jpg")) << path;
+    std::string image = test::ReadAll(path);
     ASSERT_GT(image.size(), 100u);
     EXPECT_EQ(image.substr(0, 2), "\xFF\xD8");
     EXPECT_EQ(image.substr(image.size() - 2), "\xFF\xD9");

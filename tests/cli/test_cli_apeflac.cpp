@@ -20,11 +20,16 @@ std::map<std::string, json> ReportLines(const std::string& options, const std::s
 
 TEST(CliApeFlac, FlacFiles) {
   auto lines = ReportLines("");
+  // The bit rate is that of the audio frames: the file without the metadata
+  // blocks metaflac lists and without the ID3 tags of id3.flac; ffprobe's
+  // packets add up to the same bytes (13887 and 2358, plus the ID3v1 tag
+  // that it counts into the last packet of id3.flac).
   struct Case {
     const char* name;
     const char* channels;
     unsigned rate;
-  } cases[] = {{"stereo.flac", "Stereo", 44100}, {"six.flac", "6", 8000}, {"id3.flac", "Stereo", 44100}};
+    unsigned kbps;
+  } cases[] = {{"stereo.flac", "Stereo", 44100, 111}, {"six.flac", "6", 8000, 19}, {"id3.flac", "Stereo", 44100, 111}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     ASSERT_EQ(lines.count(c.name), 1u);
@@ -32,10 +37,13 @@ TEST(CliApeFlac, FlacFiles) {
     EXPECT_TRUE(lines[c.name]["LoadFile"].get<bool>());
     EXPECT_TRUE(s["Valid"].get<bool>());
     EXPECT_EQ(s["ChannelMode"], c.channels);
-    EXPECT_EQ(s["BitRate"], 16);  // bits per sample, as flac made them
+    EXPECT_EQ(s["BitRate"], c.kbps);
+    EXPECT_EQ(s["BitsPerSample"], 16);  // as flac made them
     EXPECT_EQ(s["SampleRate"], c.rate);
     EXPECT_EQ(s["Duration"], 1);  // exactly one second of samples
-    std::string ratio = s["Encoder"].get<std::string>();
+    std::string encoder = s["Encoder"].get<std::string>();
+    ASSERT_TRUE(encoder.starts_with("FLAC 16 bit, ")) << encoder;
+    std::string ratio = encoder.substr(13);
     EXPECT_EQ(ratio.back(), '%');
     EXPECT_GT(std::stod(ratio), 1.0);
     EXPECT_LT(std::stod(ratio), 100.0);
@@ -85,9 +93,12 @@ TEST(CliApeFlac, ApeTagsAndMonkeyAndMusepackHosts) {
   double size = static_cast<double>(test::ReadAll(test::Fixture("apeflac/tagged.ape")).size());
   char ratio[16];
   std::snprintf(ratio, sizeof ratio, "%.2f", size / (44100 * 4 + 44) * 100);
-  EXPECT_EQ(ape["Stream"]["Encoder"], std::string("V.3.97 (") + ratio + "% - High)");
+  EXPECT_EQ(ape["Stream"]["Encoder"], std::string("V.3.97 (16 bit, ") + ratio + "% - High)");
   EXPECT_EQ(ape["Stream"]["Duration"], 1);
+  // 2008 bytes of frames: the file less its 80 bytes of header, seek entry
+  // and WAV header, and its 502-byte APEv2 tag.
   EXPECT_EQ(ape["Stream"]["BitRate"], 16);
+  EXPECT_EQ(ape["Stream"]["BitsPerSample"], 16);
   EXPECT_EQ(ape["Tags"]["Title"], "T\xC3\xAFtle \xE2\x9C\x93");
   EXPECT_EQ(ape["Tags"]["TrackText"], "4/10");
   EXPECT_TRUE(ape["Tags"]["HasPicture"].get<bool>());

@@ -1,6 +1,8 @@
 // The --json output of every music file among the fixtures, under both ID3
 // preferences, compared byte for byte with the committed expected output.
-// Loading may be made faster or restructured, but no value may move; a change
+// The files load on several threads, and the output is the same whatever
+// their number (-j 1 is one file after the other; -j 32 more loads than
+// fixtures). Loading may be made faster or restructured, but no value may move; a change
 // that is meant to move one rewrites the expected files with
 // tests/fixtures/make-expected-json.sh and shows the difference in review.
 
@@ -34,6 +36,7 @@ std::vector<std::string> Lines(const std::string& text) {
 }
 
 struct PreferenceCase {
+  const char* Name;
   const char* Options;
   const char* Expected;
 };
@@ -60,8 +63,12 @@ TEST_P(ExpectedJson, EveryFixtureGivesItsCommittedLine) {
 }
 
 INSTANTIATE_TEST_SUITE_P(BothPreferences, ExpectedJson,
-                         ::testing::Values(PreferenceCase{"--json", "json-id3v2.jsonl"},
-                                           PreferenceCase{"--json --id3v1", "json-id3v1.jsonl"}),
-                         [](const auto& info) { return info.index == 0 ? "ID3v2" : "ID3v1"; });
+                         ::testing::Values(PreferenceCase{"ID3v2", "--json", "json-id3v2.jsonl"},
+                                           PreferenceCase{"ID3v1", "--json --id3v1", "json-id3v1.jsonl"},
+                                           PreferenceCase{"ID3v2_OneJob", "--json -j 1", "json-id3v2.jsonl"},
+                                           PreferenceCase{"ID3v1_OneJob", "--json --id3v1 -j 1", "json-id3v1.jsonl"},
+                                           PreferenceCase{"ID3v2_ManyJobs", "--json --jobs 32", "json-id3v2.jsonl"},
+                                           PreferenceCase{"ID3v1_ManyJobs", "--json -j 32 --id3v1", "json-id3v1.jsonl"}),
+                         [](const auto& info) { return std::string(info.param.Name); });
 
 }  // namespace

@@ -24,7 +24,7 @@ for file in bin/velloran bin/velloran-report \
     "$libdir/liborva_tags.so" "$libdir/liborva_tags.so.$version" "$libdir/pkgconfig/orva_tags.pc" \
     include/orva_tags.h \
     share/velloran/vlr.htm share/velloran/Templates/album.htm share/velloran/Templates/catalogue.htm \
-    share/velloran/Templates/fields.htm \
+    share/velloran/Templates/collection.htm share/velloran/Templates/fields.htm \
     share/applications/org.velloran.Velloran.desktop share/metainfo/org.velloran.Velloran.metainfo.xml \
     share/icons/hicolor/scalable/apps/org.velloran.Velloran.svg \
     share/man/man1/velloran.1.gz share/man/man1/velloran-report.1.gz \
@@ -55,8 +55,8 @@ int main(int argc, char** argv) {
 }
 C
 export PKG_CONFIG_PATH="$prefix/$libdir/pkgconfig"
-# shellcheck disable=SC2046
-cc "$work/use.c" -o "$work/use" $(pkg-config --cflags --libs orva_tags) -Wl,-rpath,"$prefix/$libdir"
+# shellcheck disable=SC2046,SC2086
+cc ${CFLAGS:-} "$work/use.c" -o "$work/use" $(pkg-config --cflags --libs orva_tags) -Wl,-rpath,"$prefix/$libdir"
 header=$(env -u LD_LIBRARY_PATH "$work/use" "$src/samples/03 Lantern Walk.ogg")
 [[ "$header" == "1 22050" ]] || fail "a program linked through orva_tags.pc read the sample as '$header'"
 
@@ -99,7 +99,7 @@ check=$(QT_QPA_PLATFORM=offscreen QTWEBENGINE_DISABLE_SANDBOX=1 QTWEBENGINE_CHRO
           run timeout 120 "$prefix/bin/velloran" --startup-check)
 grep -qxF "data: $prefix/share/velloran/" <<<"$check" || fail "velloran's data folder: $check"
 grep -qxF "writes: $xdg/velloran/" <<<"$check" || fail "velloran's writable folder: $check"
-grep -qxF "templates: album.htm catalogue.htm fields.htm mine.htm" <<<"$check" || fail "velloran's templates: $check"
+grep -qxF "templates: album.htm catalogue.htm collection.htm fields.htm mine.htm" <<<"$check" || fail "velloran's templates: $check"
 for folder in Templates setup temp; do
   [[ -d "$xdg/velloran/$folder" ]] || fail "velloran made no $folder folder in the user's data folder"
 done

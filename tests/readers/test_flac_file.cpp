@@ -48,11 +48,13 @@ TEST(FLACfile, ReadsTheFilesFlacMade) {
     int rate, channels, bits;
     uint64_t samples;
     bool id3v2, id3v1;
+    int64_t audio_size;  // the file less the ID3 tags and the blocks metaflac lists
+    uint32_t kbps;
   } cases[] = {
       // As metaflac reported them when the files were made.
-      {"stereo.flac", 44100, 2, 16, 44100, false, false},
-      {"six.flac", 8000, 6, 16, 8000, false, false},
-      {"id3.flac", 44100, 2, 16, 44100, true, true},
+      {"stereo.flac", 44100, 2, 16, 44100, false, false, 22191 - 4 - 8300, 111},
+      {"six.flac", 8000, 6, 16, 8000, false, false, 10706 - 4 - 8344, 19},
+      {"id3.flac", 44100, 2, 16, 44100, true, true, 23455 - 1136 - 128 - 4 - 8300, 111},
   };
   TFLACfile flac;
   for (const Case& c : cases) {
@@ -70,6 +72,45 @@ TEST(FLACfile, ReadsTheFilesFlacMade) {
     EXPECT_DOUBLE_EQ(flac.Ratio(), size / (c.channels * c.samples * c.bits / 8.0) * 100);
     EXPECT_EQ(flac.ID3v2Size > 0, c.id3v2);
     EXPECT_EQ(flac.HasID3v1, c.id3v1);
+    EXPECT_EQ(flac.AudioSize, c.audio_size);
+    EXPECT_EQ(flac.BitRate(), c.kbps);
+  }
+}
+
+// An APEv2 tag with a header, as taggers put it at the end of a file.
+std::string ApeTag() {
+  std::string item = test::LE32(3) + test::LE32(0) + "Title" + std::string(1, '\0') + "abc";
+  auto frame = [&](uint32_t flags) {
+    return "APETAGEX" + test::LE32(2000) + test::LE32(static_cast<uint32_t>(item.size() + 32)) + test::LE32(1) +
+           test::LE32(flags) + test::Fill(8);
+  };
+  return frame(0xA0000000) + item + frame(0x80000000);
+}
+
+TEST(FLACfile, BitRateCountsOnlyTheAudioFrames) {
+  test::TempDir dir;
+  TFLACfile flac;
+  // One second of samples; 5000 bytes of frames are 40 kbit/s whatever
+  // blocks and tags surround them.
+  std::string blocks = WithBlocks(Block(1, test::Fill(3000)) + Block(4, Comments("v", {"A=b"}), true));
+  std::string id3v1 = "TAG" + test::Fill(125);
+  struct Case {
+    const char* name;
+    std::string bytes;
+    int64_t audio_size;
+    uint32_t kbps;
+  } cases[] = {
+      {"frames alone", blocks + test::Fill(5000, 0xAA), 5000, 40},
+      {"APEv2 and ID3v1 after them", blocks + test::Fill(5000, 0xAA) + ApeTag() + id3v1, 5000, 40},
+      {"a block longer than the file", WithBlocks(Block(1, test::Fill(10)).substr(0, 4) + "xx"), 0, 0},
+      {"no last block", WithBlocks(Block(1, test::Fill(10))), 0, 0},
+      {"nothing after the blocks", blocks, 0, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_TRUE(flac.ReadHeader(dir.Write("a.flac", c.bytes)));
+    EXPECT_EQ(flac.AudioSize, c.audio_size);
+    EXPECT_EQ(flac.BitRate(), c.kbps);
   }
 }
 

@@ -5,33 +5,18 @@
 #include "readers/id3v2.h"
 #include "readers/id3v2_text.h"
 #include "toolkit/file_io.h"
+#include "support/id3v2_builder.h"
 #include "support/test_support.h"
 
 namespace {
 
 using test::Bytes;
 using test::Fill;
-
-std::string Syncsafe(uint32_t v) {
-  return Bytes({static_cast<int>((v >> 21) & 0x7F), static_cast<int>((v >> 14) & 0x7F),
-                static_cast<int>((v >> 7) & 0x7F), static_cast<int>(v & 0x7F)});
-}
-
-// A tag of the given major version and header flags around body.
-std::string Tag(int version, const std::string& body, int flags = 0) {
-  return "ID3" + Bytes({version, 0, flags}) + Syncsafe(static_cast<uint32_t>(body.size())) + body;
-}
-
-std::string Frame3(const std::string& id, const std::string& data, int flags2 = 0) {
-  return id + test::BE32(static_cast<uint32_t>(data.size())) + Bytes({0, flags2}) + data;
-}
-std::string Frame4(const std::string& id, const std::string& data, int flags2 = 0) {
-  return id + Syncsafe(static_cast<uint32_t>(data.size())) + Bytes({0, flags2}) + data;
-}
-std::string Frame2(const std::string& id, const std::string& data) {
-  uint32_t n = static_cast<uint32_t>(data.size());
-  return id + Bytes({static_cast<int>(n >> 16), static_cast<int>((n >> 8) & 0xFF), static_cast<int>(n & 0xFF)}) + data;
-}
+using id3v2::Frame2;
+using id3v2::Frame3;
+using id3v2::Frame4;
+using id3v2::Syncsafe;
+using id3v2::Tag;
 
 // Loads bytes written to a file, with some audio-like bytes after the tag.
 struct Loaded {

@@ -72,14 +72,17 @@ TEST(ImgArt, UnwritableTargetIsAnError) {
   EXPECT_THROW(art.SavePicture(dir.File("no/such/folder/pic")), TVelloranError);
 }
 
-TEST(ImgArt, TempFileGoesToTheWritableFolder) {
-  test::TempDir dir;
-  SetProgramPath(dir.File("velloran"));
+// The start of the image can be found from the start of a frame, so a large
+// picture can be copied from its file without being read whole first.
+TEST(ImgArt, ImageStartFromTheStartOfAFrame) {
   TImgArt art;
-  art.Data = Bytes({0}) + "image/png" + Bytes({0, 3, 0}) + "PNG";
-  EXPECT_EQ(art.SaveToTempFile(), dir.File("tmp_image.png"));
-  EXPECT_EQ(test::ReadAll(dir.File("tmp_image.png")), "PNG");
-  SetProgramPath("");
+  const std::string frame = Bytes({0}) + "image/png" + Bytes({0, 3}) + "a cover" + Bytes({0}) + "PNGDATA";
+  const size_t start = frame.size() - 7;
+  EXPECT_EQ(art.ImageStart(frame, true), start);
+  EXPECT_EQ(art.Extension, ".png");
+  EXPECT_EQ(art.ImageStart(frame.substr(0, start), false), start);  // the terminator is in the part
+  EXPECT_EQ(art.ImageStart(frame.substr(0, 15), false), TImgArt::kUndecided);
+  EXPECT_EQ(art.ImageStart("-->" + Bytes({0, 3, 0}), false), TImgArt::kNoImage);
 }
 
 }  // namespace

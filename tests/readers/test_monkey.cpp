@@ -1,52 +1,13 @@
 #include <gtest/gtest.h>
 
 #include "readers/monkey.h"
+#include "support/monkey_builder.h"
 #include "support/test_support.h"
 
 namespace {
 
-struct TOldHeader {
-  uint16_t version = 3970;
-  uint16_t level = 3000;
-  uint16_t flags = 0;
-  uint16_t channels = 2;
-  int32_t rate = 44100;
-  int32_t frames = 1;
-  int32_t final_samples = 44100;
-  uint32_t peak = 0x1234;
-  uint32_t seek = 0x5678;
-};
-
-// The 40-byte header of encoders before 3.98.
-std::string OldHeader(const TOldHeader& h) {
-  return "MAC " + test::LE16(h.version) + test::LE16(h.level) + test::LE16(h.flags) + test::LE16(h.channels) +
-         test::LE32(static_cast<uint32_t>(h.rate)) + test::LE32(44) + test::LE32(0) +
-         test::LE32(static_cast<uint32_t>(h.frames)) + test::LE32(static_cast<uint32_t>(h.final_samples)) +
-         test::LE32(h.peak) + test::LE32(h.seek);
-}
-
-struct TNewHeader {
-  uint16_t version = 3990;
-  uint32_t descriptor_bytes = 52;
-  uint16_t level = 2000;
-  uint16_t flags = 0;
-  uint32_t blocks_per_frame = 73728;
-  uint32_t final_samples = 1000;
-  uint32_t frames = 3;
-  uint16_t bits = 24;
-  uint16_t channels = 2;
-  uint32_t rate = 48000;
-};
-
-// A 52-byte descriptor and the 24-byte header after it (3.98 and later).
-std::string NewHeader(const TNewHeader& h) {
-  std::string descriptor = "MAC " + test::LE16(h.version) + test::LE16(0) + test::LE32(h.descriptor_bytes) +
-                           test::LE32(24) + test::Fill(36);
-  std::string header = test::LE16(h.level) + test::LE16(h.flags) + test::LE32(h.blocks_per_frame) +
-                       test::LE32(h.final_samples) + test::LE32(h.frames) + test::LE16(h.bits) +
-                       test::LE16(h.channels) + test::LE32(h.rate);
-  return descriptor + header;
-}
+using monkey::NewHeader;
+using monkey::OldHeader;
 
 TEST(MonkeyFile, OldLayout) {
   test::TempDir dir;
@@ -68,6 +29,64 @@ TEST(MonkeyFile, OldLayout) {
   ASSERT_TRUE(ape.ReadHeader(dir.Write("b.ape", OldHeader({.flags = 0x14}))));
   EXPECT_EQ(ape.PeakLevel, 0x1234u);
   EXPECT_EQ(ape.SeekElements, 0x5678u);
+}
+
+// An APEv2 tag of one item, with header and footer (96 bytes).
+std::string ApeTag() {
+  std::string item = test::LE32(3) + test::LE32(0) + "Title" + std::string(1, '\0') + "abc";
+  auto frame = [&](uint32_t flags) {
+    return "APETAGEX" + test::LE32(2000) + test::LE32(static_cast<uint32_t>(item.size() + 32)) + test::LE32(1) +
+           test::LE32(flags) + test::Fill(8);
+  };
+  return frame(0xA0000000) + item + frame(0x80000000);
+}
+
+// The bit rate is that of the compressed frames: tags, headers, seek table,
+// stored WAV header and terminating bytes are left out. Every case holds
+// one second of samples, so 12500 bytes of frames are 100 kbit/s.
+TEST(MonkeyFile, BitRateCountsOnlyTheFrames) {
+  test::TempDir dir;
+  TMonkeyFile ape;
+  const std::string frames = test::Fill(12500, 0x55);
+  const std::string id3v1 = "TAG" + test::Fill(125);
+  // Old layout: 32 header bytes, then (flags 0) one seek entry per frame
+  // and the 44-byte WAV header; the 40 bytes OldHeader writes are the
+  // first 40 of those 80.
+  const std::string old_start = OldHeader({.frames = 1, .final_samples = 44100}) + test::Fill(40);
+  // Peak level and seek count present (flags 0x14), two seek entries, and
+  // no stored WAV header (flag 0x20): 32 + 4 + 4 + 8 bytes.
+  const std::string flagged_start =
+      OldHeader({.flags = 0x34, .frames = 1, .final_samples = 44100, .seek = 2}) + test::Fill(8);
+  // Descriptor layout: descriptor (52), header (24), seek table (16), WAV
+  // header (44) before the frames, 4 terminating bytes after them.
+  std::string descriptor = "MAC " + test::LE16(3990) + test::LE16(0) + test::LE32(52) + test::LE32(24) +
+                           test::LE32(16) + test::LE32(44) + test::LE32(12500) + test::LE32(0) + test::LE32(4) +
+                           test::Fill(16);
+  std::string header = test::LE16(2000) + test::LE16(0) + test::LE32(73728) + test::LE32(48000) + test::LE32(1) +
+                       test::LE16(16) + test::LE16(2) + test::LE32(48000);
+  const std::string new_start = descriptor + header + test::Fill(60);
+  struct Case {
+    const char* name;
+    std::string bytes;
+    int64_t audio_size;
+    uint32_t kbps;
+  } cases[] = {
+      {"old layout", old_start + frames, 12500, 100},
+      {"old layout with both tags after it", old_start + frames + ApeTag() + id3v1, 12500, 100},
+      {"old layout, flags for peak, seek count and WAV header", flagged_start + frames, 12500, 100},
+      {"descriptor layout", new_start + frames + test::Fill(4), 12500, 100},
+      {"descriptor layout with an APEv2 tag", new_start + frames + test::Fill(4) + ApeTag(), 12500, 100},
+      {"headers only", OldHeader({}), 0, 0},
+      {"a seek table longer than the file", OldHeader({.flags = 0x10, .seek = 0x40000000}) + frames, 0, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_TRUE(ape.ReadHeader(dir.Write("a.ape", c.bytes)));
+    ASSERT_TRUE(ape.IsValid());
+    EXPECT_DOUBLE_EQ(ape.Duration(), 1.0);
+    EXPECT_EQ(ape.AudioSize, c.audio_size);
+    EXPECT_EQ(ape.BitRate(), c.kbps);
+  }
 }
 
 TEST(MonkeyFile, SamplesPerFrameAndBits) {

@@ -4,10 +4,17 @@
 #include <utility>
 #include <vector>
 
+#include "audiofile/orva_bridge.h"
 #include "readers/ogg_file.h"
 #include "support/test_support.h"
 
 namespace {
+
+// The readers reach the tag library through the bridge the program uses.
+TTagBridge& Bridge() {
+  static TOrvaTagBridge bridge;
+  return bridge;
+}
 
 const std::string kXiphVendor = "Xiph.Org libVorbis I 20200704 (Reducing Environment)";
 
@@ -32,7 +39,7 @@ void ExpectNoComments(const TOGGFile& ogg) {
 }
 
 TEST(OGGFile, TaggedStereoFillsFieldsAndFrames) {
-  TOGGFile ogg;
+  TOGGFile ogg(Bridge());
   ASSERT_TRUE(ogg.ReadHeader(OggFixture("tagged_stereo.ogg")));
   EXPECT_TRUE(ogg.FValid);
   EXPECT_TRUE(ogg.FHasTags);
@@ -58,7 +65,7 @@ TEST(OGGFile, TaggedStereoFillsFieldsAndFrames) {
 }
 
 TEST(OGGFile, NamesAreUpperCasedTheLaterCommentWinsAndUnknownNamesAreKept) {
-  TOGGFile ogg;
+  TOGGFile ogg(Bridge());
   ASSERT_TRUE(ogg.ReadHeader(OggFixture("comment_cases.ogg")));
   EXPECT_EQ(ogg.FTitle, "Other");  // title=Song, then Title=Other
   EXPECT_EQ(ogg.FComment, "a=b");
@@ -73,7 +80,7 @@ TEST(OGGFile, NamesAreUpperCasedTheLaterCommentWinsAndUnknownNamesAreKept) {
 // is the front cover's body for the picture tool, and the comment stays an
 // item of its own.
 TEST(OGGFile, CoverFromAPictureComment) {
-  TOGGFile ogg;
+  TOGGFile ogg(Bridge());
   ASSERT_TRUE(ogg.ReadHeader(test::Fixture("modern/cover.ogg")));
   EXPECT_EQ(ogg.FTitle, "Ogg Cover");
   ASSERT_TRUE(ogg.FHasPicture);
@@ -94,7 +101,7 @@ TEST(OGGFile, CoverFromAPictureComment) {
 }
 
 TEST(OGGFile, EmptyLyricsAreNoLyrics) {
-  TOGGFile ogg;
+  TOGGFile ogg(Bridge());
   ASSERT_TRUE(ogg.ReadHeader(OggFixture("lyrics_empty.ogg")));
   EXPECT_EQ(ogg.FTitle, "Empty Lyrics");
   EXPECT_FALSE(ogg.FHasLyrics);
@@ -120,7 +127,7 @@ TEST(OGGFile, StreamValuesByFixture) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.file);
-    TOGGFile ogg;
+    TOGGFile ogg(Bridge());
     ASSERT_TRUE(ogg.ReadHeader(OggFixture(c.file)));
     EXPECT_EQ(ogg.FChannelMode, c.channels);
     EXPECT_EQ(ogg.FSampleRate, c.rate);
@@ -131,7 +138,7 @@ TEST(OGGFile, StreamValuesByFixture) {
 }
 
 TEST(OGGFile, NoCommentsAndEmptyVendor) {
-  TOGGFile ogg;
+  TOGGFile ogg(Bridge());
   ASSERT_TRUE(ogg.ReadHeader(OggFixture("no_comments.ogg")));
   EXPECT_TRUE(ogg.FValid);
   ExpectNoComments(ogg);
@@ -144,7 +151,7 @@ TEST(OGGFile, NoCommentsAndEmptyVendor) {
 
 TEST(OGGFile, AFileThatCannotBeReadLeavesEverythingCleared) {
   test::TempDir dir;
-  TOGGFile ogg;
+  TOGGFile ogg(Bridge());
   for (const std::string& path : {dir.Write("x.ogg", std::string(6000, 'x')), dir.File("missing.ogg"),
                                   dir.Write("cut.ogg", test::ReadAll(OggFixture("mono.ogg")).substr(0, 1000))}) {
     ASSERT_TRUE(ogg.ReadHeader(OggFixture("tagged_stereo.ogg")));
@@ -155,7 +162,7 @@ TEST(OGGFile, AFileThatCannotBeReadLeavesEverythingCleared) {
 }
 
 TEST(OGGFile, LongLyricsOverSeveralPages) {
-  TOGGFile ogg;
+  TOGGFile ogg(Bridge());
   ASSERT_TRUE(ogg.ReadHeader(OggFixture("long_lyrics.ogg")));
   EXPECT_TRUE(ogg.FHasLyrics);
   EXPECT_EQ(ogg.FLyrics.size(), 339u + 340u * 57u);

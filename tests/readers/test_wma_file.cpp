@@ -3,11 +3,18 @@
 
 #include <gtest/gtest.h>
 
+#include "audiofile/orva_bridge.h"
 #include "readers/wma_file.h"
 #include "support/asf_builder.h"
 #include "support/test_support.h"
 
 namespace {
+
+// The readers reach the tag library through the bridge the program uses.
+TTagBridge& Bridge() {
+  static TOrvaTagBridge bridge;
+  return bridge;
+}
 
 using asf::Descriptor;
 
@@ -25,7 +32,7 @@ class WMAFileTest : public ::testing::Test {
     return wma_;
   }
   test::TempDir dir_;
-  TWMAFile wma_;
+  TWMAFile wma_{Bridge()};
 };
 
 TEST_F(WMAFileTest, TaggedFixture) {

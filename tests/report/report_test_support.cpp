@@ -2,18 +2,10 @@
 
 #include <filesystem>
 
+#include "support/id3v2_builder.h"
 #include "toolkit/product.h"
 
 namespace test {
-
-namespace {
-
-std::string Synchsafe(uint32_t v) {
-  return Bytes({static_cast<int>((v >> 21) & 0x7F), static_cast<int>((v >> 14) & 0x7F),
-                static_cast<int>((v >> 7) & 0x7F), static_cast<int>(v & 0x7F)});
-}
-
-}  // namespace
 
 std::string Id3v24Tag(const std::vector<std::pair<std::string, std::string>>& frames) {
   std::string body;
@@ -21,9 +13,9 @@ std::string Id3v24Tag(const std::vector<std::pair<std::string, std::string>>& fr
     std::string content = "\x03";  // UTF-8
     if (id == "COMM" || id == "USLT") content += std::string("eng") + '\0';
     content += text;
-    body += id + Synchsafe(static_cast<uint32_t>(content.size())) + Bytes({0, 0}) + content;
+    body += id3v2::Frame4(id, content);
   }
-  return "ID3" + Bytes({4, 0, 0}) + Synchsafe(static_cast<uint32_t>(body.size())) + body;
+  return id3v2::Tag(4, body);
 }
 
 std::string TaggedTrack(const TempDir& dir, const std::string& name,

@@ -11,6 +11,8 @@
 
 namespace {
 
+using Frames = std::vector<std::pair<std::string, std::string>>;
+
 class PlaceholderValues : public ::testing::Test {
  protected:
   void SetUp() override { test::PointEngineAt(engine, dir); }
@@ -143,6 +145,79 @@ TEST_F(PlaceholderValues, EachLineEndOfCommentAndLyricsIsOneBreak) {
     tags.Lyrics = c.text;
     EXPECT_EQ(engine.ReplaceTags("{comment}|{lyrics}", tags, stream), c.expected + "|" + c.expected);
   }
+}
+
+// An ID3v2 picture frame body after its encoding byte: MIME type, picture
+// type (front cover), empty description, image bytes.
+std::string PictureFrame(const std::string& mime, const std::string& image) {
+  return mime + '\0' + '\x03' + '\0' + image;
+}
+
+// The proposed picture name has the extension of the picture's real type
+// (by its bytes, whatever the MIME type says), and "{image}" links it as a
+// relative URL with the album as its alternative text.
+TEST_F(PlaceholderValues, PictureNameTypeAndLink) {
+  const std::string png = test::ReadAll(test::Fixture("mpeg/cover.png"));
+  const std::string jpg = test::ReadAll(test::Fixture("mpeg/cover.jpg"));
+  struct Case {
+    const char* label;
+    Frames frames;
+    std::string image_name;
+    std::string markup;
+    std::string picture;  // what lands beside the report
+  };
+  const std::vector<Case> cases = {
+      {"PNG named after an album with # and blanks",
+       {{"TALB", "Now #1 Hits"}, {"APIC", PictureFrame("image/png", png)}},
+       "Now #1 Hits.png",
+       "<img src=\"Now%20%231%20Hits.png\" alt=\"Now #1 Hits\">",
+       png},
+      {"JPEG bytes under a PNG MIME type, markup in the album",
+       {{"TALB", "A \"B\" <C> & D"}, {"APIC", PictureFrame("image/png", jpg)}},
+       "A B C & D.jpg",
+       "<img src=\"A%20B%20C%20%26%20D.jpg\" alt=\"A &quot;B&quot; &lt;C&gt; &amp; D\">",
+       jpg},
+      {"no picture", {{"TALB", "Plain"}}, "Plain.jpg", "<img src=\"Plain.jpg\" alt=\"Plain\">", ""},
+  };
+  dir.Write("Templates/t.htm", "{image}");
+  engine.FTemplateName = "t.htm";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    engine.FAudioFile.FileList = {test::TaggedTrack(dir, "first.mp3", c.frames)};
+    TReportRequest request = engine.DefaultRequest(dir.File("out/"));
+    EXPECT_EQ(request.ImageName, c.image_name);
+    engine.SetRequest(request);
+    ASSERT_EQ(engine.BuildReport(TReportMode::Export), TReportResult::Done);
+    EXPECT_EQ(test::ReadAll(engine.FWrittenPath), c.markup + "\r\n");
+    if (!c.picture.empty()) {
+      EXPECT_EQ(test::ReadAll(dir.File("out/" + c.image_name)), c.picture);
+    }
+  }
+  // A name the program falls back to keeps the type as well.
+  engine.FAudioFile.FileList = {test::TaggedTrack(dir, "first.mp3", {{"APIC", PictureFrame("image/jpeg", png)}})};
+  engine.FImageName.clear();
+  ASSERT_EQ(engine.BuildReport(TReportMode::Preview), TReportResult::Done);
+  EXPECT_EQ(engine.FImageName, "image.png");
+  EXPECT_EQ(test::ReadAll(dir.File("temp/image.png")), png);
+}
+
+TEST_F(PlaceholderValues, FileTypeChannelsEncoderCoverAndPath) {
+  const std::string png = test::ReadAll(test::Fixture("mpeg/cover.png"));
+  engine.FAudioFile.FileList = {
+      test::TaggedTrack(dir, "a&b.mp3", {{"TIT2", "x"}, {"APIC", PictureFrame("image/png", png)}}),
+      test::Fixture("apeflac/six.flac"),
+      dir.File("missing.ogg"),
+  };
+  dir.Write("Templates/t.htm",
+            "<!-- {repeat_begin} -->\n{file_type}|{channels}|{encoder}|{has_cover}|{full_path}|{FILE_TYPE}\n"
+            "<!-- {repeat_end} -->");
+  engine.FTemplateName = "t.htm";
+  ASSERT_EQ(engine.BuildReport(TReportMode::Preview), TReportResult::Done);
+  std::vector<std::string> lines = test::PageLines(test::ReadAll(engine.FWrittenPath));
+  ASSERT_EQ(lines.size(), 3u);
+  EXPECT_EQ(lines[0], "MP3|Mono|LAME 3.100|yes|" + dir.File("a&amp;b.mp3") + "|MP3");
+  EXPECT_EQ(lines[1], "FLAC|6|FLAC 16 bit, 11.15%|no|" + test::Fixture("apeflac/six.flac") + "|FLAC");
+  EXPECT_EQ(lines[2], "OGG|||no|" + dir.File("missing.ogg") + "|OGG");
 }
 
 TEST(RelativeUrl, EncodesEverythingButUnreservedCharacters) {

@@ -2,18 +2,23 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <algorithm>
+#include <chrono>
+#include <csignal>
+#include <fstream>
 #include <climits>
 #include <filesystem>
 
 #include <nlohmann/json.hpp>
 
 #include "audiofile/audio_file.h"
+#include "report/engine/templates.h"
 #include "report/report_test_support.h"
 #include "toolkit/base64.h"
 #include "toolkit/product.h"
@@ -70,7 +75,8 @@ TEST_F(ReportCommand, ExportsTheProposedNameInTheCurrentFolderAndPrintsIt) {
   TRun run = RunReport(dir.File("work"), Quote(dir.File("music")));
   ASSERT_EQ(run.exit_code, 0) << run.err;
   EXPECT_EQ(run.out, dir.File("work/2019 Glass Harbour.htm") + "\n");
-  EXPECT_EQ(run.err, "");
+  // The text file and the empty MP3 of the folder.
+  EXPECT_EQ(run.err, "2 files skipped (not music or unreadable)\n");
   std::string page = test::ReadAll(dir.File("work/2019 Glass Harbour.htm"));
   EXPECT_NE(page.find("<title>2019 Glass Harbour</title>"), std::string::npos);
   EXPECT_NE(page.find("charset=iso-8859-1"), std::string::npos);
@@ -110,6 +116,32 @@ TEST_F(ReportCommand, AShippedTemplateIsFoundByNameInAnyLetterCase) {
   EXPECT_NE(test::ReadAll(dir.File("work/cat.htm")).find("Glass Harbour"), std::string::npos);
 }
 
+// A template is found by its name without ".htm" too; a name that finds
+// none is told with the names there are.
+TEST_F(ReportCommand, TemplateNamesWithoutExtensionAndTheListOfTemplates) {
+  TRun run = RunReport(dir.File("work"), "--template Catalogue -o cat " + Quote(first));
+  ASSERT_EQ(run.exit_code, 0) << run.err;
+  EXPECT_NE(test::ReadAll(dir.File("work/cat.htm")).find("Glass Harbour"), std::string::npos);
+
+  run = RunReport(dir.File("work"), "--template albun " + Quote(first));
+  EXPECT_EQ(run.exit_code, 1);
+  std::string available;
+  for (const std::string& name : ListTemplateFiles(TReportEngine().TemplateFolders()))
+    available += (available.empty() ? "" : ", ") + name;
+  EXPECT_NE(available.find("album.htm, catalogue.htm"), std::string::npos) << available;
+  EXPECT_TRUE(run.err.ends_with("; available: " + available + "\n")) << run.err;
+  EXPECT_EQ(run.out, "");
+}
+
+// A charset iconv knows under a page's name for it is accepted.
+TEST_F(ReportCommand, KnownCharsetNamesAreAccepted) {
+  for (const char* charset : {"utf-8", "KOI8-R", "x-mac-cyrillic"}) {
+    TRun run = RunReport(dir.File("work"), std::string("-o page --charset ") + charset + " " + Quote(first));
+    EXPECT_EQ(run.exit_code, 0) << charset << ": " << run.err;
+    EXPECT_NE(test::ReadAll(dir.File("work/page.htm")).find(std::string("charset=") + charset), std::string::npos);
+  }
+}
+
 TEST_F(ReportCommand, WrongUseAndFailuresGiveOneLineAndNoReport) {
   std::string blocker = dir.Write("blocker", "");
   struct ErrorCase {
@@ -126,10 +158,19 @@ TEST_F(ReportCommand, WrongUseAndFailuresGiveOneLineAndNoReport) {
       {"JSON option without --json", "--id3v1 " + Quote(first), 2, "velloran-report: option --id3v1 needs --json"},
       {"no path in JSON mode", "--json", 2, "velloran-report: no music file or folder given"},
       {"value missing", Quote(first) + " --title", 2, "velloran-report: option --title needs a value"},
+      {"jobs without a number", "--json -j " + Quote(first), 2, "velloran-report: option -j needs a number of files from 1 to 256"},
+      {"no jobs", "--json --jobs 0 " + Quote(first), 2, "velloran-report: option --jobs needs a number of files from 1 to 256"},
+      {"too many jobs", "--json -j 257 " + Quote(first), 2, "velloran-report: option -j needs a number of files from 1 to 256"},
+      {"jobs without --json", "-j 4 " + Quote(first), 2, "velloran-report: option -j needs --json"},
       {"both targets", "--preview -o x " + Quote(first), 2, "velloran-report: -o and --preview exclude each other"},
       {"two charsets", "--charset utf-8 --charset-line x " + Quote(first), 2, "velloran-report: option --charset-line"},
       {"no path", "--title x", 2, "velloran-report: no music file or folder given"},
       {"missing template", "--template nowhere.htm " + Quote(first), 1, "velloran-report: no template nowhere.htm"},
+      {"unknown charset", "--charset x-no-such " + Quote(first), 2,
+       "velloran-report: unknown charset \"x-no-such\": iconv does not know it"},
+      {"empty charset", "--charset '' " + Quote(first), 2, "velloran-report: unknown charset \"\""},
+      {"charset line naming an unknown charset", "--charset-line '<meta charset=\"klingon\">' " + Quote(first), 2,
+       "velloran-report: unknown charset \"klingon\""},
       {"no usable file", Quote(dir.File("music/notes.txt")) + " " + Quote(dir.File("music/broken.mp3")), 1,
        "velloran-report: none of the given paths is a music file"},
       {"unwritable folder", "-o " + Quote(blocker + "/r.htm") + " " + Quote(first), 1,
@@ -253,13 +294,13 @@ TEST_F(ReportCommand, AnUnreadableFolderIsTold) {
 
   TRun run = RunReport(dir.File("work"), "--json " + Quote(dir.File("music")), "", as_user);
   EXPECT_EQ(run.exit_code, 0);
-  EXPECT_EQ(run.err, "velloran-report: cannot read folder " + locked + "\n");
+  EXPECT_EQ(run.err, "velloran-report: cannot read folder " + locked + "\n2 files skipped (not music or unreadable)\n");
   EXPECT_NE(run.out.find("\"FileName\":\"" + first + "\""), std::string::npos) << run.out;
 
   run = RunReport(dir.File("work"), "--template " + Quote(rows_template) + " -o out.htm " + Quote(dir.File("music")),
                   "", as_user);
   EXPECT_EQ(run.exit_code, 0);
-  EXPECT_EQ(run.err, "velloran-report: cannot read folder " + locked + "\n");
+  EXPECT_EQ(run.err, "velloran-report: cannot read folder " + locked + "\n2 files skipped (not music or unreadable)\n");
   EXPECT_EQ(test::ReadAll(dir.File("work/out.htm")), "1 01.mp3 One\r\n2 02.mp3 Two\r\n");
   std::filesystem::permissions(locked, std::filesystem::perms::owner_all);
 }
@@ -278,6 +319,154 @@ TEST_F(ReportCommand, ANameThatIsNotUtf8KeepsItsBytesInJson) {
   EXPECT_EQ(bytes, latin1_name);
   // A UTF-8 name has no such value.
   EXPECT_EQ(run.out.find("FileNameBytes", run.out.find('\n')), std::string::npos);
+}
+
+// Reports run at the same time over different albums each show their own
+// album's cover: pictures on their way go through files of each process's
+// own.
+TEST_F(ReportCommand, ConcurrentReportsEachKeepTheirOwnCover) {
+  const std::string jpeg = test::ReadAll(test::Fixture("mpeg/cover.jpg"));
+  const std::string png = test::ReadAll(test::Fixture("mpeg/cover.png"));
+  auto apic = [](const std::string& mime, const std::string& image) {
+    return mime + std::string(1, '\0') + "\x03" + std::string(1, '\0') + image;
+  };
+  const std::string alpha = test::TaggedTrack(dir, "alpha.mp3", {{"TALB", "Alpha"}, {"APIC", apic("image/jpeg", jpeg)}});
+  const std::string beta = test::TaggedTrack(dir, "beta.mp3", {{"TALB", "Beta"}, {"APIC", apic("image/png", png)}});
+  const std::string page = dir.Write("cover.htm", "<p>{album} {image}</p>");
+  const std::string bin = std::string(VELLORAN_BIN_DIR) + "/velloran-report --template " + Quote(page);
+  std::string script;
+  constexpr int kPairs = 8;
+  for (int i = 0; i < kPairs; ++i) {
+    const std::string n = std::to_string(i);
+    script += bin + " -o " + Quote(dir.File("out/a" + n + "/r.htm")) + " " + Quote(alpha) + " >/dev/null & ";
+    script += bin + " -o " + Quote(dir.File("out/b" + n + "/r.htm")) + " " + Quote(beta) + " >/dev/null & ";
+  }
+  script += "wait";
+  ASSERT_EQ(std::system(script.c_str()), 0);
+  for (int i = 0; i < kPairs; ++i) {
+    const std::string n = std::to_string(i);
+    // A proposed picture name takes the picture's own type.
+    EXPECT_EQ(test::ReadAll(dir.File("out/a" + n + "/r.htm")), "<p>Alpha <img src=\"Alpha.jpg\" alt=\"Alpha\"></p>\r\n");
+    EXPECT_EQ(test::ReadAll(dir.File("out/b" + n + "/r.htm")), "<p>Beta <img src=\"Beta.png\" alt=\"Beta\"></p>\r\n");
+    EXPECT_TRUE(test::ReadAll(dir.File("out/a" + n + "/Alpha.jpg")) == jpeg) << "run a" << n;
+    EXPECT_TRUE(test::ReadAll(dir.File("out/b" + n + "/Beta.png")) == png) << "run b" << n;
+  }
+}
+
+// Own leftovers older than a day are removed at start-up; newer ones, and
+// names the program does not give, stay.
+TEST_F(ReportCommand, StartUpRemovesOwnLeftoversOlderThanADay) {
+  const std::string temp = std::string(VELLORAN_BIN_DIR) + "/temp/";
+  std::filesystem::create_directories(temp);
+  const std::string mark = std::to_string(::getpid());
+  const std::string old_file = temp + "velloran-0-" + mark + "o.jpg";
+  const std::string old_folder = temp + "velloran-0-" + mark + "d";
+  const std::string new_file = temp + "velloran-0-" + mark + "n.jpg";
+  const std::string foreign = temp + "mine-" + mark + ".jpg";
+  for (const std::string& path : {old_file, new_file, foreign}) test::WriteAll(path, "x");
+  std::filesystem::create_directories(old_folder);
+  test::WriteAll(old_folder + "/album_preview.htm", "x");
+  const auto two_days_ago = std::filesystem::file_time_type::clock::now() - std::chrono::hours(48);
+  for (const std::string& path : {old_file, old_folder, foreign}) std::filesystem::last_write_time(path, two_days_ago);
+
+  TRun run = RunReport(dir.File("work"), "--version");
+  EXPECT_EQ(run.exit_code, 0);
+  EXPECT_FALSE(std::filesystem::exists(old_file));
+  EXPECT_FALSE(std::filesystem::exists(old_folder));
+  EXPECT_TRUE(std::filesystem::exists(new_file));
+  EXPECT_TRUE(std::filesystem::exists(foreign));
+  std::filesystem::remove(new_file);
+  std::filesystem::remove(foreign);
+}
+
+// A tag that claims a 200 MB picture in a sparse file: the report and the
+// listing stay small in memory, no picture is written, and --json says why.
+TEST_F(ReportCommand, AHugeClaimedPictureIsLeftOutAndCostsNoMemory) {
+  const uint32_t claimed = 200u * 1024 * 1024;
+  auto synchsafe = [](uint32_t v) {
+    return test::Bytes({static_cast<int>((v >> 21) & 0x7F), static_cast<int>((v >> 14) & 0x7F),
+                        static_cast<int>((v >> 7) & 0x7F), static_cast<int>(v & 0x7F)});
+  };
+  const std::string sparse = dir.File("sparse.mp3");
+  test::WriteAll(sparse, "ID3" + test::Bytes({4, 0, 0}) + synchsafe(10 + claimed) + "APIC" + synchsafe(claimed) +
+                             test::Bytes({0, 0, 0}) + "image/jpeg" + test::Bytes({0, 3, 0}));
+  std::filesystem::resize_file(sparse, 20 + claimed);
+  {
+    std::ofstream out(sparse, std::ios::binary | std::ios::app);
+    out << test::ReadAll(test::Fixture("foundation/plain.mp3"));
+  }
+  const std::string page = dir.Write("cover.htm", "<p>{image}</p>");
+  const std::string bin = std::string(VELLORAN_BIN_DIR) + "/velloran-report";
+  for (const std::vector<std::string>& args :
+       {std::vector<std::string>{bin, "--json", sparse},
+        std::vector<std::string>{bin, "--template", page, "-o", dir.File("out/r.htm"), sparse}}) {
+    SCOPED_TRACE(args[1]);
+    test::TempDir capture;
+    pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+      std::freopen(capture.File("out").c_str(), "w", stdout);
+      std::vector<char*> argv;
+      for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+      argv.push_back(nullptr);
+      execv(argv[0], argv.data());
+      _exit(127);
+    }
+    int status = 0;
+    struct rusage usage {};
+    ASSERT_EQ(wait4(pid, &status, 0, &usage), pid);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    // ru_maxrss is in KiB; the program itself takes a few MiB.
+    EXPECT_LT(usage.ru_maxrss, 64 * 1024) << "peak resident memory in KiB";
+    if (args[1] == "--json") {
+      auto line = nlohmann::json::parse(test::ReadAll(capture.File("out")));
+      EXPECT_EQ(line["Tags"]["HasPicture"], false);
+      EXPECT_EQ(line["Tags"]["PictureData"], claimed);
+      EXPECT_EQ(line["Debug"], "picture of 209715200 bytes left out: larger than 33554432 bytes");
+    }
+  }
+  EXPECT_EQ(test::ReadAll(dir.File("out/r.htm")), "<p><img src=\"Untitled.jpg\" alt=\"\"></p>\r\n");
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.File("out")), {}), 1);
+}
+
+// SIGINT, SIGTERM and SIGHUP while a report is written remove its
+// temporary file: neither it nor a report is left behind.
+TEST_F(ReportCommand, ASignalDuringAReportLeavesNoTemporaryFile) {
+  // Enough rows that the page takes a while to write: links to one track.
+  std::filesystem::create_directories(dir.File("many"));
+  for (int i = 0; i < 4000; ++i)
+    std::filesystem::create_symlink(first, dir.File("many/" + std::to_string(100000 + i) + ".mp3"));
+  std::string block = "<!-- {repeat_begin} -->\n";
+  for (int i = 0; i < 40; ++i) block += "<td>{counter} {title} {album} {artist}</td>\n";
+  const std::string page = dir.Write("slow.htm", block + "<!-- {repeat_end} -->");
+  const std::string bin = std::string(VELLORAN_BIN_DIR) + "/velloran-report";
+  for (int signal_number : {SIGINT, SIGTERM, SIGHUP}) {
+    SCOPED_TRACE(signal_number);
+    const std::string out = dir.File("out" + std::to_string(signal_number));
+    std::filesystem::create_directories(out);
+    pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+      std::freopen("/dev/null", "w", stdout);
+      execl(bin.c_str(), bin.c_str(), "--template", page.c_str(), "-o", (out + "/r.htm").c_str(),
+            dir.File("many").c_str(), static_cast<char*>(nullptr));
+      _exit(127);
+    }
+    // Once the temporary page is there, the signal.
+    bool seen = false;
+    for (int wait = 0; wait < 60000 && !seen; ++wait) {
+      seen = !std::filesystem::is_empty(out);
+      if (!seen) usleep(1000);
+    }
+    ASSERT_TRUE(seen);
+    kill(pid, signal_number);
+    int status = 0;
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(WIFSIGNALED(status)) << "the report was written before the signal came";
+    EXPECT_EQ(WTERMSIG(status), signal_number);
+    EXPECT_TRUE(std::filesystem::is_empty(out));
+  }
 }
 
 }  // namespace

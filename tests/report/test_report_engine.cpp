@@ -111,7 +111,7 @@ TEST_F(ReportEngine, TitleIsTextAndImageMarkupUsesTheImageName) {
   engine.FTitle = "{artist} live";
   engine.FImageName = "cover.png";
   EXPECT_EQ(Preview("{page_title}\n{image}|{image_name}"),
-            (std::vector<std::string>{"{artist} live", "<img src=\"cover.png\">|cover.png"}));
+            (std::vector<std::string>{"{artist} live", "<img src=\"cover.png\" alt=\"First Light\">|cover.png"}));
   EXPECT_TRUE(engine.FImageUsed);
   Preview("no picture here {title}");
   EXPECT_FALSE(engine.FImageUsed);
@@ -164,7 +164,7 @@ TEST_F(ReportEngine, ExportReplacesTheExtensionCreatesFoldersAndPutsThePictureBe
   engine.FOutputFileName = dir.File("out/deeper/report.html");
   ASSERT_EQ(engine.BuildReport(TReportMode::Export), TReportResult::Done);
   EXPECT_EQ(engine.FWrittenPath, old_target);
-  EXPECT_EQ(test::ReadAll(old_target), "<p>Tïtle ♪</p>\r\n<p><img src=\"2021 Album.jpg\"></p>\r\n");
+  EXPECT_EQ(test::ReadAll(old_target), "<p>Tïtle ♪</p>\r\n<p><img src=\"2021%20Album.jpg\" alt=\"Älbum\"></p>\r\n");
   EXPECT_TRUE(IsOneOfTheFixtureCovers(test::ReadAll(dir.File("out/deeper/2021 Album.jpg"))));
   EXPECT_FALSE(std::filesystem::exists(dir.File("out/deeper/report.html")));
 

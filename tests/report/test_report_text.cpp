@@ -42,7 +42,7 @@ TEST_F(ReportText, TagValuesAndTitleAreEscapedTheCharsetLineIsNot) {
   // Escaping comes before the CR step, so the inserted breaks stay markup.
   EXPECT_EQ(Render("{comment}|{lyrics}", track), "&lt;b&gt;bold&lt;/b&gt;<br>\nnext|a &amp; b<br>c\r\n");
   EXPECT_EQ(Render("{image} {image_name} <!-- {charset} -->", track),
-            "<img src=\"x&quot;y&amp;z.jpg\"> x&quot;y&amp;z.jpg " + test::PageLines(Render("<!-- {charset} -->", track))[0] +
+            "<img src=\"x%22y%26z.jpg\" alt=\"1 &lt; 2 &gt; 0\"> x&quot;y&amp;z.jpg " + test::PageLines(Render("<!-- {charset} -->", track))[0] +
                 "\r\n");
 }
 

@@ -51,6 +51,12 @@ void Walk(xmlNodePtr node, const std::function<void(xmlNodePtr)>& visit) {
   }
 }
 
+int Occurrences(const std::string& text, const std::string& what) {
+  int count = 0;
+  for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++count;
+  return count;
+}
+
 std::string Name(xmlNodePtr node) { return node->name != nullptr ? reinterpret_cast<const char*>(node->name) : ""; }
 
 std::string Text(xmlNodePtr node) {
@@ -63,7 +69,7 @@ std::string Text(xmlNodePtr node) {
 TEST(ShippedTemplates, RenderToWellFormedPagesUnderEveryCharset) {
   const std::string templates = std::string(VELLORAN_BIN_DIR) + "/Templates";
   std::vector<std::string> names = ListTemplateFiles(templates);
-  ASSERT_GE(names.size(), 3u);
+  ASSERT_GE(names.size(), 4u);
 
   test::TempDir dir;
   std::vector<std::string> files = {
@@ -119,7 +125,8 @@ TEST(ShippedTemplates, RenderToWellFormedPagesUnderEveryCharset) {
         // One table row in tbody, or one section, per file.
         if ((tag == "tr" && node->parent != nullptr && Name(node->parent) == "tbody") || tag == "section") ++rows;
       });
-      EXPECT_EQ(scripts, 0);
+      // Only the template's own scripts: no tag value becomes one.
+      EXPECT_EQ(scripts, Occurrences(source, "<script"));
       EXPECT_EQ(bodies, 1);
       EXPECT_EQ(footers, 1);
       EXPECT_EQ(rows, static_cast<int>(files.size()));

@@ -93,7 +93,13 @@ class FormWizardHtml : public testing::Test {
     dialog->PrepareWizard();
     return dialog;
   }
-  std::string TempFile(const std::string& name) const { return program_.File("temp/" + name); }
+  // A file the dialog's engine wrote into its own folder inside temp/; a
+  // path that does not exist when there is none.
+  std::string TempFile(const std::string& name) const {
+    for (const auto& entry : fs::directory_iterator(program_.Path() / "temp"))
+      if (entry.is_directory() && fs::exists(entry.path() / name)) return (entry.path() / name).string();
+    return program_.File("temp/" + name);
+  }
   // Shows the dialog, presses Preview and waits for the view to finish
   // loading; gives whether it loaded.
   static bool ShowPreview(TFormWizardHTML& dialog) {
@@ -278,9 +284,10 @@ TEST_F(FormWizardHtml, PreviewWritesPageAndPictureIntoTempAndTheViewLoadsIt) {
 
   const std::string page = test::ReadAll(TempFile("album_preview.htm"));
   EXPECT_NE(page.find("<title>2003 Harbour</title>"), std::string::npos);
-  EXPECT_NE(page.find("<img src=\"2003 Harbour.jpg\">"), std::string::npos);
+  // The cover is a PNG, and its name says so.
+  EXPECT_NE(page.find("<img src=\"2003%20Harbour.png\" alt=\"Harbour\">"), std::string::npos);
   EXPECT_NE(page.find("<p>1. First</p>\r\n<p>2. Second</p>"), std::string::npos);
-  EXPECT_EQ(test::ReadAll(TempFile("2003 Harbour.jpg")), cover_);
+  EXPECT_EQ(test::ReadAll(TempFile("2003 Harbour.png")), cover_);
   EXPECT_FALSE(Control<TPieGauge>(*dialog, "ProgressHTML")->isVisible());
 
   const QUrl expected = QUrl::fromLocalFile(QString::fromStdString(TempFile("album_preview.htm")));
@@ -320,7 +327,7 @@ TEST_F(FormWizardHtml, ExportWritesTheReportAsHtmWithThePictureBesideIt) {
   const std::string page = test::ReadAll(written.string());
   EXPECT_NE(page.find("<title>Typed title</title>"), std::string::npos);
   EXPECT_NE(page.find(IsoMetaLine()), std::string::npos);
-  EXPECT_EQ(test::ReadAll((written.parent_path() / "2003 Harbour.jpg").string()), cover_);
+  EXPECT_EQ(test::ReadAll((written.parent_path() / "2003 Harbour.png").string()), cover_);
   // The dialog stays open for another export.
   EXPECT_TRUE(Control<QPushButton>(*dialog, "ExportNow")->isEnabled());
 }

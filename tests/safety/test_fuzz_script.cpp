@@ -21,7 +21,9 @@ TEST(FuzzScript, AnUnknownTargetIsNamedAndFails) {
   ASSERT_TRUE(WIFEXITED(status));
   EXPECT_EQ(WEXITSTATUS(status), 2);
   const std::string err = test::ReadAll(capture.File("err"));
-  EXPECT_TRUE(err.starts_with("no fuzz target named fuzz_no_such_reader; the targets are: fuzz_id3v1 ")) << err;
+  EXPECT_TRUE(err.starts_with("no fuzz target named fuzz_no_such_reader; the targets are: ")) << err;
+  EXPECT_NE(err.find(" fuzz_id3v1 "), std::string::npos) << err;
+  EXPECT_EQ(err.find("fuzz_input"), std::string::npos) << err;
   EXPECT_EQ(err.find("FINDING"), std::string::npos);
   EXPECT_EQ(test::ReadAll(capture.File("out")), "");
 }

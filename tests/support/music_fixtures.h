@@ -1,7 +1,7 @@
 // The committed music files below tests/fixtures: every file whose
-// extension the program reads (in any letter case), as the core lists them.
-// Header only, as it asks the core: the suites that link no core do not
-// include it.
+// extension the program reads (in any letter case), as the core lists them;
+// and the load helper of the loading tests. Header only, as it asks the
+// core: the suites that link no core do not include it.
 #pragma once
 
 #include <algorithm>
@@ -14,6 +14,14 @@
 #include "toolkit/str_tools.h"
 
 namespace test {
+
+// Loads path into audio under an ID3 preference (2 or 1), the steps of
+// every loading test; gives LoadFile's result.
+inline bool LoadAs(TAudioFile& audio, const std::string& path, int preferred = 2) {
+  audio.SetPreferredTag(preferred);
+  audio.FileName = path;
+  return audio.LoadFile();
+}
 
 // Full paths, in path order.
 inline std::vector<std::filesystem::path> MusicFixtures() {

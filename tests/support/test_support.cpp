@@ -1,5 +1,7 @@
 #include "support/test_support.h"
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <fstream>
 #include <random>
@@ -40,6 +42,11 @@ std::string TempDir::Write(const std::string& name, const std::string& bytes) co
   std::string path = File(name);
   WriteAll(path, bytes);
   return path;
+}
+
+bool IsOwnTempFile(const std::string& path, const TempDir& program, const std::string& extension) {
+  const std::string start = program.File("temp/velloran-" + std::to_string(::getpid()) + "-");
+  return path.size() == start.size() + 6 + extension.size() && path.starts_with(start) && path.ends_with(extension);
 }
 
 std::string ReadAll(const std::string& path) {

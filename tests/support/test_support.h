@@ -31,6 +31,11 @@ class TempDir {
   std::filesystem::path path_;
 };
 
+// Whether path names a file the program made in the temp folder of the
+// program folder program ("temp/velloran-PID-XXXXXX" + extension, PID this
+// process).
+bool IsOwnTempFile(const std::string& path, const TempDir& program, const std::string& extension);
+
 std::string ReadAll(const std::string& path);
 void WriteAll(const std::string& path, const std::string& bytes);
 

@@ -3,6 +3,7 @@
 #include <csignal>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -347,22 +348,38 @@ TEST(OggWrite, EachRefusalRecordsItsCause) {
   }
 }
 
-TEST(OggWrite, TheTemporaryFileIsNamedAfterThePath) {
+// The rewrite writes "<file>.tmp" when no such name exists; a file, folder or
+// link of that name is left exactly as it is, and the rewrite goes through
+// a unique name beside it instead.
+TEST(OggWrite, AnExistingTemporaryNameIsNeverTouched) {
   test::TempDir dir;
   const std::string path = Copy(dir, "mono.ogg");
-  const std::string before = test::ReadAll(path);
-  fs::create_directory(path + ".tmp");  // song.ogg.tmp cannot be created as a file
-  EXPECT_EQ(Rewrite(path, {{"TITLE", "x"}}), 0);
-  EXPECT_EQ(test::ReadAll(path), before);
-  EXPECT_TRUE(fs::is_directory(path + ".tmp"));
-  fs::remove(path + ".tmp");
-
-  // A link named like the temporary file does not lead the rewrite elsewhere.
   const std::string other = dir.Write("other.txt", "keep me");
-  fs::create_symlink(other, path + ".tmp");
-  EXPECT_EQ(Rewrite(path, {{"TITLE", "x"}}), 0);
-  EXPECT_EQ(test::ReadAll(path), before);
-  EXPECT_EQ(test::ReadAll(other), "keep me");
+  const struct {
+    const char* name;
+    std::function<void(const std::string&)> make;
+    std::function<void(const std::string&)> check;
+  } cases[] = {
+      {"a user's file", [](const std::string& tmp) { test::WriteAll(tmp, "user data"); },
+       [](const std::string& tmp) { EXPECT_EQ(test::ReadAll(tmp), "user data"); }},
+      {"a folder", [](const std::string& tmp) { fs::create_directory(tmp); },
+       [](const std::string& tmp) { EXPECT_TRUE(fs::is_directory(tmp)); }},
+      {"a link", [&](const std::string& tmp) { fs::create_symlink(other, tmp); },
+       [&](const std::string& tmp) {
+         EXPECT_TRUE(fs::is_symlink(tmp));
+         EXPECT_EQ(test::ReadAll(other), "keep me");
+       }},
+  };
+  for (const auto& c : cases) {
+    const std::string tmp = path + ".tmp";
+    c.make(tmp);
+    EXPECT_EQ(Rewrite(path, {{"TITLE", c.name}}), 1) << c.name;
+    EXPECT_EQ(ReadBack(path).entries, (std::vector<std::string>{std::string("TITLE=") + c.name})) << c.name;
+    c.check(tmp);
+    fs::remove(tmp);
+    // Nothing else is left beside the file.
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir.Path()), {}), 2) << c.name;
+  }
 }
 
 // Runs a rewrite in a child process after prepare() and gives its result.

@@ -9,6 +9,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 
 #include "support/asf_builder.h"
@@ -64,7 +65,7 @@ TEST_F(WmaSet, NewAndChangedAttributesSurviveAndTheRestStays) {
   std::vector<Attr> open_list = ListOpen();
   ASSERT_NE(Find(open_list, u"WM/Mood"), nullptr);
   EXPECT_EQ(Find(open_list, u"WM/AlbumTitle")->Value, W(u"Other Album"));
-  WMA_End();
+  EXPECT_NE(WMA_End(), 0);
 
   std::string after = test::ReadAll(path);
   uint64_t old_header = HeaderSize(before);
@@ -177,7 +178,12 @@ TEST_F(WmaSet, AFileChangedMeanwhileIsLeftAlone) {
   EXPECT_EQ(Set(u"Title", 1, W(u"x")), 1);
   std::string changed = test::ReadAll(path) + "more";
   test::WriteAll(path, changed);
-  WMA_End();
+  // The end says the write did not happen, and why, on one line.
+  testing::internal::CaptureStderr();
+  EXPECT_EQ(WMA_End(), 0);
+  std::string told = testing::internal::GetCapturedStderr();
+  EXPECT_NE(told.find(path), std::string::npos) << told;
+  EXPECT_EQ(std::count(told.begin(), told.end(), '\n'), 1) << told;
   EXPECT_EQ(test::ReadAll(path), changed);
   EXPECT_EQ(FolderEntries(dir_.Path()), std::vector<std::string>{"mono_notags.wma"});
 }
@@ -197,13 +203,15 @@ TEST_F(WmaSet, AWriteThatFailsPartWayLeavesTheOriginal) {
     ::setrlimit(RLIMIT_FSIZE, &limit);
     std::u16string wide = U(path);
     int ok = WMA_Begin(P(wide)) != 0 && Set(u"WM/Mood", 1, W(u"Calm")) == 1;
-    WMA_End();
-    ::_exit(ok ? 0 : 3);
+    int ended = WMA_End();
+    ::_exit(!ok ? 3 : ended != 0 ? 4 : 0);
   }
   int status = 0;
   ASSERT_EQ(::waitpid(child, &status, 0), child);
   ASSERT_TRUE(WIFEXITED(status));
-  EXPECT_EQ(WEXITSTATUS(status), 0) << "the set itself was accepted";
+  EXPECT_NE(WEXITSTATUS(status), 3) << "the set itself was accepted";
+  EXPECT_NE(WEXITSTATUS(status), 4) << "the end reported the failed write as done";
+  EXPECT_EQ(WEXITSTATUS(status), 0);
   EXPECT_EQ(test::ReadAll(path), before);
   EXPECT_EQ(FolderEntries(dir_.Path()), std::vector<std::string>{"tagged.wma"});
 }
@@ -231,7 +239,8 @@ TEST_F(WmaSet, EndWithoutChangesWritesNothing) {
   std::u16string wide = U(path);
   ASSERT_NE(WMA_Begin(P(wide)), 0);
   ListOpen();
-  WMA_End();
+  EXPECT_NE(WMA_End(), 0);
+  EXPECT_EQ(WMA_End(), 0) << "no file is open any more";
   EXPECT_EQ(test::ReadAll(path), before);
   EXPECT_EQ(std::filesystem::last_write_time(path), stamp);
 }

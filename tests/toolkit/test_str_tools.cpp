@@ -95,9 +95,16 @@ TEST(Numbers, RoundingRules) {
   EXPECT_EQ(RoundEven(2.5), 2);
   EXPECT_EQ(RoundEven(1536.0 / 1024), 2);
   EXPECT_EQ(RoundEven(2560.0 / 1024), 2);
+  EXPECT_EQ(SizeInKB(1536), 2);
+  EXPECT_EQ(SizeInKB(2560), 2);
+  EXPECT_EQ(SizeInKB(512), 0);
+  EXPECT_EQ(SizeInKB(int64_t{1} << 50), INT32_MAX);
   EXPECT_EQ(RoundAway(2.5), 3);
   EXPECT_EQ(RoundAway(-2.5), -3);
   EXPECT_EQ(RoundAway(2.49), 2);
+  EXPECT_EQ(WholeSeconds(2.5), 3u);
+  EXPECT_EQ(WholeSeconds(-0.7), 0u);
+  EXPECT_EQ(WholeSeconds(std::numeric_limits<double>::quiet_NaN()), 0u);
   EXPECT_EQ(RoundEven(std::numeric_limits<double>::quiet_NaN()), 0);
   EXPECT_EQ(ClampU32(RoundAway(1e30)), UINT32_MAX);
   EXPECT_EQ(ClampU32(-5), 0u);

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "toolkit/text_codec.h"
 
 namespace {
@@ -28,13 +30,47 @@ TEST(TextCodec, Utf16FromBytesInBothOrders) {
   EXPECT_EQ(Utf16FromBytes(std::string("S\0o", 3), false), u"S");  // a last odd byte is ignored
 }
 
-TEST(TextCodec, Utf8ToUtf16HandlesFourByteAndMalformedSequences) {
-  EXPECT_EQ(Utf8ToUtf16("😀A"), (std::u16string{char16_t(0xD83D), char16_t(0xDE00), u'A'}));
-  EXPECT_EQ(Utf8ToUtf16("\xC3\xA9"), u"é");
-  // A malformed byte becomes U+FFFD and decoding goes on at the next byte.
-  EXPECT_EQ(Utf8ToUtf16("a\xC3" "b"), (std::u16string{u'a', char16_t(0xFFFD), u'b'}));
-  EXPECT_EQ(Utf8ToUtf16("\xE2\x82"), (std::u16string{char16_t(0xFFFD), char16_t(0xFFFD)}));
-  EXPECT_EQ(Utf8ToUtf16("\xC0\xAF"), (std::u16string{char16_t(0xFFFD), char16_t(0xFFFD)}));  // overlong
+// Every sequence length, and each malformed form: a byte that starts no
+// well-formed sequence becomes one U+FFFD and decoding goes on at the next.
+TEST(TextCodec, Utf8ToUtf16DecodesEveryLengthAndReplacesMalformedSequences) {
+  const struct {
+    const char* name;
+    std::string utf8;
+    std::u16string utf16;
+  } cases[] = {
+      {"ascii", "AB", u"AB"},
+      {"two bytes", "\xC3\xA9", u"\u00E9"},
+      {"three bytes", "\xE2\x82\xAC", u"\u20AC"},
+      {"four bytes then ascii", "\xF0\x9F\x98\x80" "AB", {0xD83D, 0xDE00, 0x41, 0x42}},
+      {"cjk extension b", "\xF0\xA0\x80\x80", {0xD840, 0xDC00}},
+      {"highest code point", "\xF4\x8F\xBF\xBF", {0xDBFF, 0xDFFF}},
+      {"stray continuation", "\x80" "A", {0xFFFD, 0x41}},
+      {"lead without continuation", "\xC3" "A", {0xFFFD, 0x41}},
+      {"three-byte lead cut after one", "\xE2\x82" "A", {0xFFFD, 0xFFFD, 0x41}},
+      {"cut at the end", "\xE2\x82", {0xFFFD, 0xFFFD}},
+      {"overlong slash", "\xC0\xAF", {0xFFFD, 0xFFFD}},
+      {"overlong three bytes", "\xE0\x80\xAF", {0xFFFD, 0xFFFD, 0xFFFD}},
+      {"encoded surrogate", "\xED\xA0\x80", {0xFFFD, 0xFFFD, 0xFFFD}},
+      {"above U+10FFFF", "\xF4\x90\x80\x80", {0xFFFD, 0xFFFD, 0xFFFD, 0xFFFD}},
+      {"invalid lead bytes", "\xF8\xFF", {0xFFFD, 0xFFFD}},
+      {"empty", "", u""},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(Utf8ToUtf16(c.utf8), c.utf16) << c.name;
+    // Validating gives the same text as the round trip through UTF-16.
+    EXPECT_EQ(ValidUtf8(c.utf8), Utf16ToUtf8(c.utf16)) << c.name;
+    EXPECT_EQ(ValidUtf8(c.utf8) == c.utf8, IsValidUtf8(c.utf8)) << c.name;
+  }
+}
+
+TEST(TextCodec, LoneSurrogatesAreNotValidUtf16) {
+  EXPECT_TRUE(IsValidUtf16(u"A\u00E9"));
+  EXPECT_TRUE(IsValidUtf16(std::u16string{char16_t(0xD83D), char16_t(0xDE00)}));
+  EXPECT_TRUE(IsValidUtf16(u""));
+  for (const std::u16string& lone : {std::u16string{char16_t(0xD83D)}, std::u16string{char16_t(0xD83D), u'A'},
+                                     std::u16string{char16_t(0xDE00), u'A'},
+                                     std::u16string{char16_t(0xDE00), char16_t(0xD83D)}})
+    EXPECT_FALSE(IsValidUtf16(lone));
 }
 
 TEST(TextCodec, Utf8LeftNeverCutsACharacter) {

@@ -1,0 +1,26 @@
+#include "readers/tag_fields.h"
+
+const std::array<TTagFieldRow, kTagFieldCount> kTagFields = {{
+    {&TReaderTags::FAlbum, "ALBUM", "WM/ALBUMTITLE", apeAlbum},
+    {&TReaderTags::FArtist, "ARTIST", "AUTHOR", apeArtist},
+    {&TReaderTags::FBand, "BAND", "WM/BAND", apeBand},
+    {&TReaderTags::FBPM, "BPM", "WM/BEATSPERMINUTE", apeBPM},
+    {&TReaderTags::FComment, "COMMENT", "DESCRIPTION", apeComment},
+    {&TReaderTags::FComposer, "COMPOSER", "WM/COMPOSER", apeComposer},
+    {&TReaderTags::FConductor, "CONDUCTOR", "WM/CONDUCTOR", apeConductor},
+    {&TReaderTags::FCopyright, "COPYRIGHT", "COPYRIGHT", apeCopyright},
+    {&TReaderTags::FContentGroup, "CGDESCR", "WM/CONTENTGROUPDESCRIPTION", apeCGDescr},
+    {&TReaderTags::FGenre, "GENRE", "WM/GENRE", apeGenre},
+    {&TReaderTags::FLanguage, "LANGUAGE", "WM/LANGUAGE", apeLanguage},
+    {&TReaderTags::FLink, "LINK", "WM/AUDIOFILEURL", apeFile},
+    {&TReaderTags::FLyricist, "LYRICIST", "WM/WRITER", apeLyricist},
+    {&TReaderTags::FOrigAlbum, "ORALBUM", "WM/ORIGINALALBUMTITLE", apeDebutAlbum},
+    {&TReaderTags::FOrigArtist, "ORARTIST", "WM/ORIGINALARTIST", apeOrArtist},
+    {&TReaderTags::FOrigLyricist, "ORLYRICIST", "WM/ORIGINALLYRICIST", apeOrLyricist},
+    {&TReaderTags::FRecordDate, "RECDATE", "WM/RECORDDATE", apeRecordDate},
+    {&TReaderTags::FRemixed, "REMIXED", "WM/REMIXED", apeRemixed},
+    {&TReaderTags::FSubtitle, "SUBTITLE", "WM/SUBTITLE", apeSubtitle},
+    {&TReaderTags::FTitle, "TITLE", "TITLE", apeTitle},
+    {&TReaderTags::FTrack, "TRACKNUMBER", "WM/TRACKNUMBER", apeTrack},
+    {&TReaderTags::FYear, "DATE", "WM/YEAR", apeYear},
+}};

@@ -12,6 +12,8 @@ uint8_t RowIconIndex(TAudioType type, bool hasTagV1, bool hasTagV2) {
       return hasTagV1 ? riWmaTag : riWmaNoTag;
     case TIconFamily::Ape:
       return hasTagV1 ? riApeTag : riApeNoTag;
+    case TIconFamily::Mp4:
+      return hasTagV1 ? riMp4Tag : riMp4NoTag;
     case TIconFamily::Unknown:
       break;
   }

@@ -7,6 +7,7 @@
 
 #include "audiofile/audio_file.h"
 #include "cli/report_command.h"
+#include "cli/skipped_files.h"
 #include "report/engine/csv_writer.h"
 #include "toolkit/file_io.h"
 
@@ -24,6 +25,7 @@ int RunCsvCommand(const TCommandLine& command) {
   std::string text;
   AppendCsvHeader(text, columns);
   size_t rows = 0;
+  std::vector<std::string> skipped;
   TMyNodeData row;
   for (const std::string& path : NamedFiles(command.Paths)) {
     audio.FileName = path;
@@ -34,11 +36,16 @@ int RunCsvCommand(const TCommandLine& command) {
     } catch (const std::exception& error) {
       Complain(path + ": " + error.what());
     }
-    if (!audio.Stream.Valid) continue;
+    if (!audio.Stream.Valid) {
+      skipped.push_back(path);
+      continue;
+    }
     FillNode(row, audio);
     AppendCsvRow(text, row, columns);
     ++rows;
   }
+  // With no file left the error below says it all; --verbose still names them.
+  if (rows > 0 || command.Verbose) TellSkippedFiles(skipped, command.Verbose);
   if (rows == 0) {
     Complain("none of the given paths is a music file whose stream can be read");
     return 1;

@@ -68,5 +68,6 @@ void FillNode(TMyNodeData& row, const TAudioFile& audio) {
   row.ChannelMode = stream.ChannelMode;
   row.FullPath = audio.FileName;
   row.FileName = audio.GetShortFileName();
-  row.FileType = audio.DetectFileType();
+  // The type LoadFile found, which is the real format of a misnamed file.
+  row.FileType = audio.FileType;
 }

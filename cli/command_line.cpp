@@ -13,7 +13,7 @@ Writes an HTML report of the music files given as PATH: files, or folders
 that are walked recursively in name order. Files whose stream cannot be read
 are left out; a file named twice is reported once. The written page's path
 is printed. How many files were skipped (not music, or unreadable) is told
-on the standard error stream, in both modes.
+on the standard error stream, in every mode.
 
   --template NAME|PATH  the template: a name (any letter case, ".htm" may be
                         left out) from the shipped templates or the user's

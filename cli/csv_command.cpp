@@ -8,6 +8,7 @@
 #include "audiofile/audio_file.h"
 #include "cli/report_command.h"
 #include "cli/skipped_files.h"
+#include "cli/standard_output.h"
 #include "report/engine/csv_writer.h"
 #include "toolkit/file_io.h"
 
@@ -51,8 +52,8 @@ int RunCsvCommand(const TCommandLine& command) {
     return 1;
   }
   if (!command.Output) {
-    // Standard output is checked for write errors when the program ends.
-    std::fwrite(text.data(), 1, text.size(), stdout);
+    // A failed write is told when the program checks standard output at its end.
+    WriteStandardOutput(text);
     return 0;
   }
   std::error_code ec;

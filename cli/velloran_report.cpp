@@ -16,10 +16,8 @@
 // run. The files the tracklist would not take (no readable stream) are
 // counted on the standard error stream afterwards.
 
-#include <cerrno>
 #include <clocale>
 #include <cstdio>
-#include <cstring>
 #include <exception>
 #include <string>
 #include <vector>
@@ -30,6 +28,7 @@
 #include "cli/csv_command.h"
 #include "cli/json_lines.h"
 #include "cli/report_command.h"
+#include "cli/standard_output.h"
 #include "cli/skipped_files.h"
 #include "toolkit/folder_walk.h"
 #include "toolkit/product.h"
@@ -37,10 +36,6 @@
 #include "toolkit/temp_files.h"
 
 namespace {
-
-// Why a write to standard output first failed, for the closing message: a
-// later flush of the same stream may no longer say.
-int first_output_error = 0;
 
 // Prints the line of one loaded file; false when standard output could not
 // take it. The buffer is the caller's, so that one allocation serves every
@@ -50,9 +45,7 @@ bool PrintJsonLine(const TLoadResult& result, std::string& line) {
   line.clear();
   AppendJsonLine(line, result.Path, result.FileType, result.Tags, result.Stream, result.Loaded, result.PictureNote);
   line.push_back('\n');
-  if (std::fwrite(line.data(), 1, line.size(), stdout) == line.size()) return true;
-  first_output_error = errno;
-  return false;
+  return WriteStandardOutput(line);
 }
 
 int RunJsonCommand(const TCommandLine& command) {
@@ -82,18 +75,6 @@ int RunJsonCommand(const TCommandLine& command) {
   // terminal; not after a write that failed.
   if (std::fflush(stdout) == 0 && !std::ferror(stdout)) TellSkippedFiles(skipped, command.Verbose);
   return 0;
-}
-
-// Flushes standard output. A write that failed now or before (a full disk,
-// a closed or full device) is told on standard error and gives false, so
-// a cut listing never passes for a whole one.
-bool StandardOutputWritten() {
-  errno = 0;
-  if (std::fflush(stdout) == 0 && !std::ferror(stdout)) return true;
-  const int error = first_output_error != 0 ? first_output_error : errno;
-  std::fprintf(stderr, "velloran-report: cannot write to standard output%s%s\n", error != 0 ? ": " : "",
-               error != 0 ? std::strerror(error) : "");
-  return false;
 }
 
 }  // namespace

@@ -254,7 +254,8 @@ TEST_F(ReportCommand, DoubleDashEndsTheOptionsInBothModes) {
 TEST_F(ReportCommand, AFailedWriteOnStandardOutputIsAnError) {
   for (int copy = 0; copy < 400; ++copy)  // more lines than one buffer holds
     std::filesystem::copy_file(first, dir.File("music/sub/copy" + std::to_string(copy) + ".mp3"));
-  for (const std::string& args : {"--json " + Quote(dir.File("music")), "-o out.htm " + Quote(first), std::string("--help")}) {
+  for (const std::string& args : {"--json " + Quote(dir.File("music")), "--csv " + Quote(dir.File("music/sub")),
+                                  "-o out.htm " + Quote(first), std::string("--help")}) {
     TRun run = RunReport(dir.File("work"), args, "/dev/full");
     EXPECT_EQ(run.exit_code, 1) << args;
     EXPECT_EQ(run.err, "velloran-report: cannot write to standard output: No space left on device\n") << args;

@@ -22,6 +22,8 @@ int RunCsvCommand(const TCommandLine& command) {
   TAudioFile audio;
   // The tag the tracklist shows at the program's start, or ID3v1 when asked.
   audio.SetPreferredTag(command.Id3v1 ? 1 : 2);
+  // The list says only whether a file has a picture.
+  audio.ReadPictures = false;
   const std::vector<int> columns = AllColumns();
   std::string text;
   AppendCsvHeader(text, columns);

@@ -37,6 +37,7 @@ std::string ColumnText(const TMyNodeData& row, int column) {
     case colChannels: return row.ChannelMode;
     case colFullPath: return row.FullPath;
     case colFileType: return FileTypeName(row.FileType, row.FileName);
+    case colEncoder: return row.Encoder;
     default: return {};
   }
 }

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
 #include <string>
 
 #include "audiofile/audio_file.h"
@@ -33,6 +34,40 @@ TEST(TrackRow, EveryCellOfALoadedFile) {
   // Lyrics and picture show as icons, not text; the row still knows of them.
   EXPECT_TRUE(row.HasLyrics && row.HasPicture);
   EXPECT_TRUE(row.HasTagV1 && !row.HasTagV2);
+}
+
+// Every text column shows its own field: with each field of a row set to a
+// value of its own, no two columns show the same text and none is empty.
+TEST(TrackRow, EachTextColumnShowsItsOwnField) {
+  TMyNodeData row;
+  row.FileName = "name.ogg";
+  row.Title = "title";
+  row.Album = "album";
+  row.Artist = "artist";
+  row.Year = "1999";
+  row.Genre = "genre";
+  row.TrackText = "3/9";
+  row.Comment = "comment";
+  row.BitRate = 128;
+  row.SampleRate = 44100;
+  row.FileSizeKB = 4321;
+  row.DurationText = "03:25";
+  row.TagVersion = "version";
+  row.ChannelMode = "Stereo";
+  row.FullPath = "/music/name.ogg";
+  row.FileType = atOGG;
+  row.Encoder = "encoder";
+  row.HasLyrics = row.HasPicture = true;
+  std::set<std::string> seen;
+  for (int column = 0; column < kColumnCount; ++column) {
+    std::string text = ColumnText(row, column);
+    if (column == colLyrics || column == colImage) {
+      EXPECT_EQ(text, "") << ColumnName(column);  // an icon in the list
+      continue;
+    }
+    EXPECT_NE(text, "") << ColumnName(column);
+    EXPECT_TRUE(seen.insert(text).second) << ColumnName(column) << " repeats " << text;
+  }
 }
 
 TEST(TrackRow, ColumnNamesInListOrderAndNothingOutsideTheList) {

@@ -11,14 +11,10 @@
 #include "cli/standard_output.h"
 #include "report/engine/csv_writer.h"
 #include "toolkit/file_io.h"
-
-namespace {
-
-void Complain(const std::string& message) { std::fprintf(stderr, "velloran-report: %s\n", message.c_str()); }
-
-}  // namespace
+#include "toolkit/program_info.h"
 
 int RunCsvCommand(const TCommandLine& command) {
+  SetMessageNotifier(Complain);
   TAudioFile audio;
   // The tag the tracklist shows at the program's start, or ID3v1 when asked.
   audio.SetPreferredTag(command.Id3v1 ? 1 : 2);

@@ -13,8 +13,6 @@
 
 namespace {
 
-void Complain(const std::string& message) { std::fprintf(stderr, "velloran-report: %s\n", message.c_str()); }
-
 // The template to use: the one asked for, else the first one listed. The
 // user's own templates are listed beside the shipped ones and win on a
 // name clash. A name may leave out ".htm": "album" stands for album.htm.
@@ -43,6 +41,8 @@ std::string AvailableTemplates(const std::vector<std::string>& folders) {
 }
 
 }  // namespace
+
+void Complain(const std::string& message) { std::fprintf(stderr, "velloran-report: %s\n", message.c_str()); }
 
 void ComplainUnreadableFolder(const std::string& folder) { Complain("cannot read folder " + folder); }
 

@@ -11,6 +11,9 @@
 // Gives the process exit code (0 written, 1 failed).
 int RunReportCommand(const TCommandLine& command);
 
+// Tells a message on standard error, after the program's name.
+void Complain(const std::string& message);
+
 // Tells on standard error that a folder named or met in a walk could not be
 // read; its files are left out and the run goes on.
 void ComplainUnreadableFolder(const std::string& folder);

@@ -6,6 +6,7 @@
 #include <clocale>
 
 #include "audiofile/audio_file.h"
+#include "support/music_fixtures.h"
 #include "support/test_support.h"
 
 namespace {
@@ -14,11 +15,7 @@ class LoadMp4Opus : public ::testing::Test {
  protected:
   void SetUp() override { std::setlocale(LC_ALL, "C"); }
 
-  bool Load(const std::string& path, int preferred = 2) {
-    audio.SetPreferredTag(preferred);
-    audio.FileName = path;
-    return audio.LoadFile();
-  }
+  bool Load(const std::string& path, int preferred = 2) { return test::LoadAs(audio, path, preferred); }
 
   TAudioFile audio;
 };

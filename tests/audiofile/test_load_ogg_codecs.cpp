@@ -12,6 +12,7 @@
 #include "toolkit/file_io.h"
 #include "readers/ogg_flac_file.h"
 #include "readers/speex_file.h"
+#include "support/music_fixtures.h"
 #include "support/test_support.h"
 
 namespace {
@@ -20,10 +21,7 @@ class OggCodecs : public ::testing::Test {
  protected:
   void SetUp() override { std::setlocale(LC_ALL, "C"); }
 
-  bool Load(const std::string& path) {
-    audio.FileName = path;
-    return audio.LoadFile();
-  }
+  bool Load(const std::string& path, int preferred = 2) { return test::LoadAs(audio, path, preferred); }
 
   TAudioFile audio;
 };

@@ -1,5 +1,7 @@
 #include "app/node_data.h"
 
+#include "audiofile/load_pool.h"
+#include "toolkit/path_parts.h"
 #include "toolkit/text_codec.h"
 
 namespace {
@@ -24,9 +26,8 @@ uint8_t RowIconIndex(TAudioType type, bool hasTagV1, bool hasTagV2) {
   return riUnknown;
 }
 
-void FillNode(TMyNodeData& row, const TAudioFile& audio) {
-  const TTagFull& tags = audio.Tags;
-  const TMpegTotal& stream = audio.Stream;
+void FillNode(TMyNodeData& row, const std::string& path, TAudioType type, const TTagFull& tags,
+              const TMpegTotal& stream, bool hasPreferredTag) {
   row.Album = tags.Album;
   row.Artist = tags.Artist;
   row.Comment = tags.Comment;
@@ -36,7 +37,7 @@ void FillNode(TMyNodeData& row, const TAudioFile& audio) {
   row.TrackText = Utf8Left(tags.TrackText, kTrackTextLimit);
   row.TagVersion = tags.TagVersion;
   row.Year = tags.Year;
-  row.HasTag = audio.HasPreferredTag();
+  row.HasTag = hasPreferredTag;
   row.StreamValid = stream.Valid;
   row.HasPicture = tags.HasPicture;
   row.HasLyrics = tags.HasLyrics;
@@ -47,8 +48,16 @@ void FillNode(TMyNodeData& row, const TAudioFile& audio) {
   row.FileSizeKB = stream.FileSizeKB;
   row.Encoder = stream.Encoder;
   row.ChannelMode = stream.ChannelMode;
-  row.FullPath = audio.FileName;
-  row.FileName = audio.GetShortFileName();
-  row.FileType = audio.DetectFileType();
-  row.ImageIndex = RowIconIndex(row.FileType, tags.HasTagV1, tags.HasTagV2);
+  row.FullPath = path;
+  row.FileName = NameOf(path);
+  row.FileType = type;
+  row.ImageIndex = RowIconIndex(type, tags.HasTagV1, tags.HasTagV2);
+}
+
+void FillNode(TMyNodeData& row, const TAudioFile& audio) {
+  FillNode(row, audio.FileName, audio.DetectFileType(), audio.Tags, audio.Stream, audio.HasPreferredTag());
+}
+
+void FillNode(TMyNodeData& row, const TLoadResult& result) {
+  FillNode(row, result.Path, result.FileType, result.Tags, result.Stream, result.HasPreferredTag);
 }

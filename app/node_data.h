@@ -8,6 +8,8 @@
 
 #include "audiofile/audio_file.h"
 
+struct TLoadResult;
+
 struct TMyNodeData {
   std::string Album;
   std::string Artist;
@@ -33,6 +35,8 @@ struct TMyNodeData {
   std::string FileName;
   uint8_t ImageIndex = 0;
   TAudioType FileType = atUnknown;
+
+  friend bool operator==(const TMyNodeData&, const TMyNodeData&) = default;
 };
 
 // Row icons: indexes into the list's icon set, chosen by the file type and
@@ -56,5 +60,11 @@ enum TRowIcon : uint8_t {
 // The icon of the type's family in the form the tags choose.
 uint8_t RowIconIndex(TAudioType type, bool hasTagV1, bool hasTagV2);
 
-// Copies the values of the file loaded last into a row.
+// Copies one loaded file's values into a row: its path and type, its two
+// records, and whether it holds the tag that counts for its type.
+void FillNode(TMyNodeData& row, const std::string& path, TAudioType type, const TTagFull& tags,
+              const TMpegTotal& stream, bool hasPreferredTag);
+// The same from the file an audio object loaded last, or from a result of
+// the loading pool.
 void FillNode(TMyNodeData& row, const TAudioFile& audio);
+void FillNode(TMyNodeData& row, const TLoadResult& result);

@@ -61,6 +61,7 @@ TLoadResult LoadOne(TAudioFile& audio, std::string path) {
   result.FileType = audio.FileType;
   result.Tags = audio.Tags;
   result.Stream = audio.Stream;
+  result.HasPreferredTag = audio.HasPreferredTag();
   result.PictureNote = audio.PictureNote;
   return result;
 }

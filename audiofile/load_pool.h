@@ -45,6 +45,7 @@ struct TLoadResult {
   TAudioType FileType = atUnknown;
   TTagFull Tags;
   TMpegTotal Stream;
+  bool HasPreferredTag = false;  // TAudioFile::HasPreferredTag after the load
   std::string Error;        // the message of an exception LoadFile threw, if any
   std::string PictureNote;  // what the load left out of the picture, and why
 };

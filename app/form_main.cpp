@@ -5,30 +5,30 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDesktopServices>
+#include <QDialog>
+#include <QDialogButtonBox>
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QHBoxLayout>
+#include <QHeaderView>
 #include <QKeyEvent>
 #include <QKeySequence>
 #include <QLabel>
 #include <QLineEdit>
-#include <QShortcut>
-#include <QVBoxLayout>
 #include <QMenu>
 #include <QMenuBar>
-#include <QDialog>
-#include <QDialogButtonBox>
-#include <QHBoxLayout>
-#include <QHeaderView>
 #include <QProgressBar>
-#include <QToolButton>
-#include <QTreeWidget>
 #include <QScreen>
 #include <QSettings>
+#include <QShortcut>
 #include <QSplitter>
 #include <QStatusBar>
 #include <QToolBar>
+#include <QToolButton>
+#include <QTreeWidget>
 #include <QUrl>
+#include <QVBoxLayout>
 #include <algorithm>
 #include <climits>
 #include <exception>
@@ -69,8 +69,6 @@ std::vector<std::string> EncodedPaths(const QStringList& paths) {
   return named;
 }
 
-QString Count(qint64 n) { return QString::number(n); }
-
 // The window's state lives in the user's configuration folder
 // (~/.config/Velloran/Velloran.conf), never beside the program.
 QSettings* OpenSettings(QObject* parent) {
@@ -102,25 +100,7 @@ TFormMain::TFormMain(QWidget* parent) : QMainWindow(parent) {
   FSplitter->setSizes({kHeight - kViewerHeight, kViewerHeight});
   setCentralWidget(FSplitter);
 
-  FStatus = new QLabel(this);
-  statusBar()->addWidget(FStatus, 1);
-  FLoader = std::make_unique<TTrackLoader>(FModel);
-  connect(FLoader.get(), &TTrackLoader::Progress, this, &TFormMain::ShowLoadProgress);
-  connect(FLoader.get(), &TTrackLoader::Finished, this, &TFormMain::LoadFinished);
-  connect(FLoader.get(), &TTrackLoader::RefreshFailed, this,
-          [](const QString& message) { NotifyUser(message.toStdString()); });
-  statusBar()->addPermanentWidget(MakeLoadBox());
-  FAddReport = new QToolButton(this);
-  FAddReport->setObjectName(QStringLiteral("AddReport"));
-  FAddReport->setAutoRaise(true);
-  FAddReport->setToolTip(QStringLiteral("Click to see the files the last add skipped, and why"));
-  connect(FAddReport, &QToolButton::clicked, this, &TFormMain::ShowSkippedFiles);
-  statusBar()->addPermanentWidget(FAddReport);
-  // The bar keeps the height it has with the progress and the report shown,
-  // so the list above does not move when they come and go.
-  statusBar()->setMinimumHeight(statusBar()->sizeHint().height());
-  FLoadBox->hide();
-  FAddReport->hide();
+  CreateStatusBar();
 
   CreateActions();
   CreateMenusAndBars();
@@ -149,9 +129,18 @@ TFormMain::~TFormMain() {
   SaveColumnLayout(LayoutFileName(FList->objectName().toStdString()), *FList);
 }
 
-// Progress of a load in the status bar: "Adding 120 / 10 000", a bar and
-// Cancel. Shown from the first batch on, so a short add does not flash it.
-QWidget* TFormMain::MakeLoadBox() {
+// The status bar: the counts of the list, a load's progress ("Adding 120 /
+// 10000", a bar and Cancel, shown from the first batch on, so a short add
+// does not flash it), and the report of the last add.
+void TFormMain::CreateStatusBar() {
+  FStatus = new QLabel(this);
+  statusBar()->addWidget(FStatus, 1);
+  FLoader = std::make_unique<TTrackLoader>(FModel);
+  connect(FLoader.get(), &TTrackLoader::Progress, this, &TFormMain::ShowLoadProgress);
+  connect(FLoader.get(), &TTrackLoader::Finished, this, &TFormMain::LoadFinished);
+  connect(FLoader.get(), &TTrackLoader::RefreshFailed, this,
+          [](const QString& message) { NotifyUser(message.toStdString()); });
+
   FLoadBox = new QWidget(this);
   FLoadBox->setObjectName(QStringLiteral("LoadProgress"));
   FLoadBox->setToolTip(QStringLiteral("Delete, Clear, Refresh and the tag choice wait until the files have loaded"));
@@ -168,7 +157,19 @@ QWidget* TFormMain::MakeLoadBox() {
   layout->addWidget(FLoadLabel);
   layout->addWidget(FLoadBar);
   layout->addWidget(cancel);
-  return FLoadBox;
+  statusBar()->addPermanentWidget(FLoadBox);
+
+  FAddReport = new QToolButton(this);
+  FAddReport->setObjectName(QStringLiteral("AddReport"));
+  FAddReport->setAutoRaise(true);
+  FAddReport->setToolTip(QStringLiteral("Click to see the files the last add skipped, and why"));
+  connect(FAddReport, &QToolButton::clicked, this, &TFormMain::ShowSkippedFiles);
+  statusBar()->addPermanentWidget(FAddReport);
+  // The bar keeps the height it has with the progress and the report shown,
+  // so the list above does not move when they come and go.
+  statusBar()->setMinimumHeight(statusBar()->sizeHint().height());
+  FLoadBox->hide();
+  FAddReport->hide();
 }
 
 // The filter box above the list: the list shows the rows that contain its
@@ -443,10 +444,10 @@ void TFormMain::LoadFiles(const QStringList& paths) {
 
 void TFormMain::ShowLoadProgress() {
   const bool adding = FLoader->Kind() == TTrackLoader::TKind::Add;
-  QString total = Count(FLoader->Total());
+  QString total = QString::number(FLoader->Total());
   if (!FLoader->TotalKnown()) total += QStringLiteral("\u2026");  // the walk goes on
   FLoadLabel->setText(QStringLiteral("%1 %2 / %3").arg(adding ? QStringLiteral("Adding") : QStringLiteral("Refreshing"),
-                                                       Count(FLoader->Done()), total));
+                                                       QString::number(FLoader->Done()), total));
   // A bar that moves to and fro until the count of files is known.
   FLoadBar->setRange(0, FLoader->TotalKnown() ? static_cast<int>(std::min<qint64>(FLoader->Total(), INT_MAX)) : 0);
   FLoadBar->setValue(static_cast<int>(std::min<qint64>(FLoader->Done(), INT_MAX)));
@@ -471,8 +472,8 @@ void TFormMain::LoadFinished(TTrackLoader::TKind kind) {
 
 QString TFormMain::AddReportText() const {
   const TTrackLoader::TAddReport& report = FLoader->LastAdd();
-  QString text = QStringLiteral("%1 added").arg(Count(report.Added));
-  if (!report.Skipped.empty()) text += QStringLiteral(", %1 skipped").arg(Count(static_cast<qint64>(report.Skipped.size())));
+  QString text = QStringLiteral("%1 added").arg(report.Added);
+  if (!report.Skipped.empty()) text += QStringLiteral(", %1 skipped").arg(report.Skipped.size());
   if (report.Cancelled) text += QStringLiteral(" (cancelled)");
   return text;
 }

@@ -89,7 +89,7 @@ class TFormMain : public QMainWindow {
   void SetBusy(bool busy);
   void ShowLoadProgress();
   void LoadFinished(TTrackLoader::TKind kind);
-  QWidget* MakeLoadBox();
+  void CreateStatusBar();
   void UndoRemoval();
   void RestoreSettings();
   void RememberFolder(const QString& folder);

@@ -16,7 +16,9 @@
 namespace {
 
 // Results are taken in batches of this many, for at most this long per
-// tick, so a fast pool cannot hold the event loop for long.
+// tick, so a fast pool cannot hold the event loop for long. A tick that
+// ran out of time with more results ready comes back as soon as the
+// pending events have run, instead of after the full interval.
 constexpr size_t kBatch = 500;
 constexpr qint64 kTickBudgetMs = 20;
 
@@ -69,6 +71,7 @@ bool TTrackLoader::StartRefresh() {
 }
 
 void TTrackLoader::Start(TKind kind, std::vector<std::string> paths) {
+  ++FRun;
   FKind = kind;
   FDone = 0;
   FTotal = 0;
@@ -92,8 +95,11 @@ void TTrackLoader::Start(TKind kind, std::vector<std::string> paths) {
     }
     feed->Ended = true;
   };
-  FPool = std::make_unique<TLoadPool>(FModel->LoadOptions(), std::move(walk));
-  FTimer.start();
+  TLoadOptions options = FModel->LoadOptions();
+  options.Window = kResultWindow;
+  options.Background = true;
+  FPool = std::make_unique<TLoadPool>(options, std::move(walk));
+  FTimer.start(kIntervalMs);
 }
 
 void TTrackLoader::TakeReady() {
@@ -101,15 +107,21 @@ void TTrackLoader::TakeReady() {
   QElapsedTimer spent;
   spent.start();
   std::vector<TLoadResult> batch;
+  bool outOfTime = false;
   while (FPool->TakeReady(batch, kBatch) > 0) {
     if (!Deliver(batch)) return;
     batch.clear();
-    if (spent.elapsed() >= kTickBudgetMs) break;
+    outOfTime = spent.elapsed() >= kTickBudgetMs;
+    if (outOfTime) break;
   }
+  FTimer.setInterval(outOfTime ? 0 : kIntervalMs);
   FTotal = static_cast<qint64>(FPool->Total());
   bool finished = FPool->Finished();
+  const quint64 run = FRun;
   emit Progress();
-  if (finished) Finish(false);
+  // A receiver of Progress may have cancelled this load meanwhile, and a
+  // receiver of its end may have started the next.
+  if (finished && FPool && FRun == run) Finish(false);
 }
 
 bool TTrackLoader::Deliver(std::vector<TLoadResult>& batch) {

@@ -69,8 +69,12 @@ class TTrackLoader : public QObject {
   // The report of the last add that ended.
   const TAddReport& LastAdd() const { return FLastAdd; }
 
-  // How often finished rows are taken.
+  // How often finished rows are taken (sooner while they pile up).
   static constexpr int kIntervalMs = 50;
+  // Results the pool may hold before the window takes them: enough for the
+  // workers to keep reading through a whole interval at the speed of a warm
+  // cache (tens of thousands of files a second), and a few megabytes at most.
+  static constexpr size_t kResultWindow = 4096;
 
  signals:
   // Done, Total or TotalKnown moved on.
@@ -94,6 +98,7 @@ class TTrackLoader : public QObject {
   TKind FKind = TKind::Add;
   std::shared_ptr<TFeedState> FFeed;
   std::unique_ptr<TLoadPool> FPool;
+  quint64 FRun = 0;  // counts the loads started
   qint64 FDone = 0;
   qint64 FTotal = 0;
   TAddReport FRunning;

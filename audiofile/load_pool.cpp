@@ -1,5 +1,8 @@
 #include "audiofile/load_pool.h"
 
+#include <sys/resource.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <exception>
 #include <utility>
@@ -8,6 +11,15 @@ unsigned DefaultWorkerCount() {
   unsigned cores = std::max(1u, std::thread::hardware_concurrency());
   return std::clamp(4 * cores, 8u, 32u);
 }
+
+namespace {
+
+// Lowers the calling thread's priority (on Linux a thread's own nice value);
+// a thread may always lower it, and it ends with the thread.
+constexpr int kBackgroundNice = 10;
+void RunInBackground() { setpriority(PRIO_PROCESS, static_cast<id_t>(gettid()), kBackgroundNice); }
+
+}  // namespace
 
 TLoadPool::TLoadPool(TLoadOptions options, TLoadFeed feed) : FOptions(options) {
   if (FOptions.Workers == 0) FOptions.Workers = DefaultWorkerCount();
@@ -36,6 +48,7 @@ bool TLoadPool::Add(const std::string& path) {
 }
 
 void TLoadPool::RunFeed(const TLoadFeed& feed) {
+  if (FOptions.Background) RunInBackground();
   try {
     if (feed) feed([this](const std::string& path) { return Add(path); });
   } catch (...) {
@@ -69,6 +82,7 @@ TLoadResult LoadOne(TAudioFile& audio, std::string path) {
 }  // namespace
 
 void TLoadPool::RunWorker() {
+  if (FOptions.Background) RunInBackground();
   TAudioFile audio(TDebugStart::Quiet);
   audio.SetPreferredTag(FOptions.PreferredTag);
   audio.ReadPictures = FOptions.ReadPictures;

@@ -3,10 +3,10 @@
 // progress and Cancel in the status bar, a report of what an add skipped,
 // and a clean stop when the window closes mid-load.
 //
-// The loading pool keeps at most a few hundred results that the window has
-// not taken, so an add of a few thousand files cannot end before the
-// window has taken several batches: the tests below rely on that, not on
-// timing.
+// The loading pool holds at most TTrackLoader::kResultWindow results that
+// the window has not taken, so an add of three times as many files cannot
+// end before the window has taken several batches: the tests below rely on
+// that, not on timing.
 
 #include <QAction>
 #include <QApplication>
@@ -31,7 +31,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr int kMany = 4000;
+constexpr int kMany = 3 * static_cast<int>(TTrackLoader::kResultWindow);
 
 std::string TrackName(int i) { return "track" + std::to_string(10000 + i) + ".mp3"; }
 
@@ -42,6 +42,15 @@ QString ManyTracks(const test::TempDir& dir, int n) {
 }
 
 struct LoaderFixture : testing::Test {
+  // One folder of kMany files for the whole suite; tests leave it as it is.
+  static inline std::unique_ptr<test::TempDir> many;
+  static inline QString folder;
+  static void SetUpTestSuite() {
+    many = std::make_unique<test::TempDir>();
+    folder = ManyTracks(*many, kMany);
+  }
+  static void TearDownTestSuite() { many.reset(); }
+
   std::vector<std::string> messages;
   LoaderFixture() {
     fs::remove(LayoutFileName("LIST_Main"));
@@ -61,8 +70,6 @@ struct LoaderFixture : testing::Test {
 // fires between the batches, rows show before the end, and the viewer
 // shows a row that has arrived. The rows end in the order of the walk.
 TEST_F(LoaderFixture, ALongAddRunsInTheBackgroundAndKeepsTheOrder) {
-  test::TempDir dir;
-  QString folder = ManyTracks(dir, kMany);
   TFormMain window;
   window.show();
   window.AddPaths({folder});
@@ -96,7 +103,7 @@ TEST_F(LoaderFixture, ALongAddRunsInTheBackgroundAndKeepsTheOrder) {
   std::vector<std::string> expected;
   for (int i = 0; i < kMany; ++i) expected.push_back(TrackName(i));
   EXPECT_EQ(FileNames(*window.Model()), expected);
-  EXPECT_EQ(window.AddReportText(), "4000 added");
+  EXPECT_EQ(window.AddReportText(), QString::number(kMany) + " added");
   EXPECT_FALSE(window.findChild<QWidget*>(QStringLiteral("LoadProgress"))->isVisible());
   EXPECT_TRUE(messages.empty());
 }
@@ -104,8 +111,6 @@ TEST_F(LoaderFixture, ALongAddRunsInTheBackgroundAndKeepsTheOrder) {
 // While files load, the actions that change the list are off and say why;
 // Cancel in the status bar stops the add with the rows taken so far.
 TEST_F(LoaderFixture, CancelStopsTheAddAndKeepsItsRows) {
-  test::TempDir dir;
-  QString folder = ManyTracks(dir, kMany);
   TFormMain window;
   window.show();
   window.AddPaths({folder});
@@ -116,13 +121,17 @@ TEST_F(LoaderFixture, CancelStopsTheAddAndKeepsItsRows) {
   }
   EXPECT_TRUE(window.Action(act_AddFiles)->isEnabled());  // adds wait their turn
 
-  // The first batch, then Cancel as the user would press it.
-  ASSERT_TRUE(QTest::qWaitFor([&] { return window.Model()->rowCount() > 0; }, 30000));
+  // Cancel pressed as the first rows show.
   auto* cancel = window.findChild<QToolButton*>(QStringLiteral("CancelLoad"));
   ASSERT_NE(cancel, nullptr);
-  EXPECT_TRUE(cancel->isVisible());
-  cancel->click();
-  EXPECT_FALSE(window.IsLoading());
+  bool cancelShown = false;
+  QObject::connect(window.Loader(), &TTrackLoader::Progress, cancel, [&] {
+    if (window.Model()->rowCount() == 0 || !window.IsLoading()) return;
+    cancelShown = cancel->isVisible();
+    cancel->click();
+  });
+  ASSERT_TRUE(WaitForLoad(window));
+  EXPECT_TRUE(cancelShown);
   const int kept = window.Model()->rowCount();
   EXPECT_LT(kept, kMany);
   QTest::qWait(3 * TTrackLoader::kIntervalMs);  // nothing arrives after the end
@@ -141,15 +150,16 @@ TEST_F(LoaderFixture, CancelStopsTheAddAndKeepsItsRows) {
 // Closing the window, or destroying it, in the middle of a load stops the
 // load without waiting for the rest of the files.
 TEST_F(LoaderFixture, ClosingDuringALoadStopsIt) {
-  test::TempDir dir;
-  QString folder = ManyTracks(dir, kMany);
   {
     TFormMain window;
     window.show();
     window.AddPaths({folder});
-    ASSERT_TRUE(QTest::qWaitFor([&] { return window.Model()->rowCount() > 0; }, 30000));
-    window.close();
-    EXPECT_FALSE(window.IsLoading());
+    QObject::connect(window.Loader(), &TTrackLoader::Progress, &window, [&] {
+      if (window.Model()->rowCount() > 0) window.close();
+    });
+    ASSERT_TRUE(WaitForLoad(window));
+    EXPECT_FALSE(window.isVisible());
+    EXPECT_GT(window.Model()->rowCount(), 0);
     EXPECT_LT(window.Model()->rowCount(), kMany);
   }
   // Destroyed while loading, without a close first.
@@ -163,8 +173,6 @@ TEST_F(LoaderFixture, ClosingDuringALoadStopsIt) {
 // Adds asked for while a load runs (a drop, a second folder) start when it
 // ends, in the order asked.
 TEST_F(LoaderFixture, AddsDuringALoadAreQueued) {
-  test::TempDir dir;
-  QString folder = ManyTracks(dir, kMany);
   TFormMain window;
   window.AddPaths({folder});
   window.AddPaths({QString::fromStdString(test::Fixture("wma/tagged.wma"))});
@@ -179,16 +187,14 @@ TEST_F(LoaderFixture, AddsDuringALoadAreQueued) {
 // In a sorted list new rows go to their sorted place, batch by batch, and
 // the selection stays on its rows.
 TEST_F(LoaderFixture, NewRowsGoToTheirSortedPlace) {
-  test::TempDir dir;
-  ManyTracks(dir, kMany);
   TFormMain window;
-  window.AddPaths({QString::fromStdString(dir.File(TrackName(500))), QString::fromStdString(dir.File(TrackName(1500)))});
+  window.AddPaths({QString::fromStdString(many->File(TrackName(500))), QString::fromStdString(many->File(TrackName(1500)))});
   ASSERT_TRUE(WaitForLoad(window));
   window.Model()->HeaderClick(colFileName);
   window.Model()->HeaderClick(colFileName);  // descending
   window.List()->selectionModel()->select(window.List()->ViewIndex(1),
                                          QItemSelectionModel::Select | QItemSelectionModel::Rows);
-  window.AddPaths({QString::fromStdString(dir.Path().string())});
+  window.AddPaths({folder});
   ASSERT_TRUE(WaitForLoad(window));
   ASSERT_EQ(window.Model()->rowCount(), kMany + 2);
   // Descending by name; each of the two old rows before its new twin of
@@ -258,24 +264,31 @@ TEST_F(LoaderFixture, SkippedFilesAreListedWithTheirReason) {
 // after a sort moved the rows while it ran, and clears the viewer.
 TEST_F(LoaderFixture, RefreshRefillsRowsWhereverTheyStand) {
   test::TempDir dir;
-  QString folder = ManyTracks(dir, kMany);
+  std::string gone = dir.File("gone.mp3");
+  fs::copy_file(test::Fixture("foundation/v1v2.mp3"), gone);
   TFormMain window;
-  window.AddPaths({folder});
+  window.AddPaths({QString::fromStdString(gone), folder});
   ASSERT_TRUE(WaitForLoad(window));
-  fs::remove(dir.File(TrackName(0)));
+  ASSERT_EQ(window.Model()->rowCount(), kMany + 1);
+  ASSERT_TRUE(window.Model()->Row(0).StreamValid);
+  fs::remove(gone);
   window.List()->setCurrentIndex(window.List()->ViewIndex(3));
   window.Action(act_Refresh)->trigger();
   ASSERT_TRUE(window.IsLoading());
   window.Model()->HeaderClick(colFileName);
-  window.Model()->HeaderClick(colFileName);  // descending: the gone file is last
+  window.Model()->HeaderClick(colFileName);  // descending: the gone file last
   ASSERT_TRUE(WaitForLoad(window));
-  ASSERT_EQ(window.Model()->rowCount(), kMany);
+  ASSERT_EQ(window.Model()->rowCount(), kMany + 1);
   EXPECT_EQ(window.Viewer()->LineText(4), "... ...");
   for (int r = 0; r < kMany; ++r) {
     const TMyNodeData& row = window.Model()->Row(r);
     ASSERT_EQ(row.FileName, TrackName(kMany - 1 - r));
-    ASSERT_EQ(row.StreamValid, r != kMany - 1) << row.FileName;
+    ASSERT_TRUE(row.StreamValid) << row.FileName;
   }
+  const TMyNodeData& last = window.Model()->Row(kMany);
+  EXPECT_EQ(last.FileName, "gone.mp3");
+  EXPECT_FALSE(last.StreamValid);
+  EXPECT_EQ(last.Title, "");
 }
 
 }  // namespace

@@ -20,6 +20,8 @@ uint8_t RowIconIndex(TAudioType type, bool hasTagV1, bool hasTagV2) {
       return hasTagV1 ? riWmaTag : riWmaNoTag;
     case TIconFamily::Ape:
       return hasTagV1 ? riApeTag : riApeNoTag;
+    case TIconFamily::Mp4:
+      return hasTagV1 ? riMp4Tag : riMp4NoTag;
     case TIconFamily::Unknown:
       break;
   }
@@ -54,8 +56,9 @@ void FillNode(TMyNodeData& row, const std::string& path, TAudioType type, const 
   row.ImageIndex = RowIconIndex(type, tags.HasTagV1, tags.HasTagV2);
 }
 
+// The type LoadFile found, which is the real format of a misnamed file.
 void FillNode(TMyNodeData& row, const TAudioFile& audio) {
-  FillNode(row, audio.FileName, audio.DetectFileType(), audio.Tags, audio.Stream, audio.HasPreferredTag());
+  FillNode(row, audio.FileName, audio.FileType, audio.Tags, audio.Stream, audio.HasPreferredTag());
 }
 
 void FillNode(TMyNodeData& row, const TLoadResult& result) {

@@ -97,12 +97,12 @@ class TTracklistModel : public QAbstractTableModel {
   // fails with an error ends the refresh at that row and passes the error on.
   // Waits for the loads.
   int RefreshAll(const TProgressFn& progress = nullptr);
-  // A refresh in steps, for a caller that loads in the background: Refill
-  // takes the rows as they stand now and gives their paths; RefillNext
-  // refills the next of those rows from each result, in order, wherever a
-  // sort has moved them since. A removal or Clear ends the refill (its
-  // rows are no longer the list's); so does EndRefill. Gives how many rows
-  // it refilled.
+  // A refresh in steps, for a caller that loads in the background:
+  // BeginRefill takes the rows as they stand now and gives their paths;
+  // RefillNext refills the next of those rows from each result, in order,
+  // wherever a sort has moved them since, and gives how many it refilled.
+  // A removal or Clear ends the refill (its rows are no longer the list's);
+  // so does EndRefill.
   std::vector<std::string> BeginRefill();
   size_t RefillNext(const std::vector<TLoadResult>& results);
   void EndRefill() { FRefill.clear(); FRefillNext = 0; }

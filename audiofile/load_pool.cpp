@@ -14,10 +14,16 @@ unsigned DefaultWorkerCount() {
 
 namespace {
 
-// Lowers the calling thread's priority (on Linux a thread's own nice value);
-// a thread may always lower it, and it ends with the thread.
+// Lowers the calling thread's priority by kBackgroundNice steps of its nice
+// value (on Linux the nice value is the thread's own). Lowering is always
+// allowed, and it ends with the thread.
 constexpr int kBackgroundNice = 10;
-void RunInBackground() { setpriority(PRIO_PROCESS, static_cast<id_t>(gettid()), kBackgroundNice); }
+constexpr int kLowestPriority = 19;
+void RunInBackground() {
+  const id_t self = static_cast<id_t>(gettid());
+  const int now = getpriority(PRIO_PROCESS, self);
+  setpriority(PRIO_PROCESS, self, std::min(now + kBackgroundNice, kLowestPriority));
+}
 
 }  // namespace
 

@@ -10,6 +10,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QHeaderView>
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QSettings>
@@ -209,6 +210,28 @@ TEST_F(LoaderFixture, NewRowsGoToTheirSortedPlace) {
   ASSERT_EQ(selected.size(), 1u);
   EXPECT_EQ(window.Model()->Row(selected[0]).FileName, TrackName(500));
   EXPECT_EQ(selected[0], static_cast<int>(std::find(expected.begin(), expected.end(), TrackName(500)) - expected.begin()));
+}
+
+// A sort asked for while an add runs orders the rows taken so far, and the
+// rows still to come go to their sorted place.
+TEST_F(LoaderFixture, ASortDuringAnAddHoldsForTheRowsStillToCome) {
+  TFormMain window;
+  window.AddPaths({folder});
+  int sortedAt = 0;
+  QObject::connect(window.Loader(), &TTrackLoader::Progress, &window, [&] {
+    if (sortedAt > 0 || window.Model()->rowCount() == 0 || !window.IsLoading()) return;
+    sortedAt = window.Model()->rowCount();
+    emit window.List()->header()->sectionClicked(colFileName);
+    emit window.List()->header()->sectionClicked(colFileName);  // descending
+  });
+  ASSERT_TRUE(WaitForLoad(window));
+  EXPECT_GT(sortedAt, 0);
+  EXPECT_LT(sortedAt, kMany);
+  EXPECT_EQ(window.List()->header()->sortIndicatorOrder(), Qt::DescendingOrder);
+  ASSERT_EQ(window.Model()->rowCount(), kMany);
+  std::vector<std::string> expected;
+  for (int i = kMany - 1; i >= 0; --i) expected.push_back(TrackName(i));
+  EXPECT_EQ(FileNames(*window.Model()), expected);
 }
 
 // After an add the status bar says what was added and skipped; a click

@@ -1,13 +1,5 @@
 #include "app/node_data.h"
 
-#include "audiofile/load_pool.h"
-#include "toolkit/path_parts.h"
-#include "toolkit/text_codec.h"
-
-namespace {
-constexpr size_t kDurationTextLimit = 10;
-}
-
 uint8_t RowIconIndex(TAudioType type, bool hasTagV1, bool hasTagV2) {
   switch (RowIconFamily(type)) {
     case TIconFamily::Id3:
@@ -28,39 +20,4 @@ uint8_t RowIconIndex(TAudioType type, bool hasTagV1, bool hasTagV2) {
   return riUnknown;
 }
 
-void FillNode(TMyNodeData& row, const std::string& path, TAudioType type, const TTagFull& tags,
-              const TMpegTotal& stream, bool hasPreferredTag) {
-  row.Album = tags.Album;
-  row.Artist = tags.Artist;
-  row.Comment = tags.Comment;
-  row.Genre = tags.Genre;
-  row.Title = tags.Title;
-  row.TrackNumber = tags.TrackNumber;
-  row.TrackText = Utf8Left(tags.TrackText, kTrackTextLimit);
-  row.TagVersion = tags.TagVersion;
-  row.Year = tags.Year;
-  row.HasTag = hasPreferredTag;
-  row.StreamValid = stream.Valid;
-  row.HasPicture = tags.HasPicture;
-  row.HasLyrics = tags.HasLyrics;
-  row.BitRate = stream.BitRate;
-  row.SampleRate = stream.SampleRate;
-  row.DurationText = Utf8Left(stream.DurationText, kDurationTextLimit);
-  row.Duration = stream.Duration;
-  row.FileSizeKB = stream.FileSizeKB;
-  row.Encoder = stream.Encoder;
-  row.ChannelMode = stream.ChannelMode;
-  row.FullPath = path;
-  row.FileName = NameOf(path);
-  row.FileType = type;
-  row.ImageIndex = RowIconIndex(type, tags.HasTagV1, tags.HasTagV2);
-}
-
-// The type LoadFile found, which is the real format of a misnamed file.
-void FillNode(TMyNodeData& row, const TAudioFile& audio) {
-  FillNode(row, audio.FileName, audio.FileType, audio.Tags, audio.Stream, audio.HasPreferredTag());
-}
-
-void FillNode(TMyNodeData& row, const TLoadResult& result) {
-  FillNode(row, result.Path, result.FileType, result.Tags, result.Stream, result.HasPreferredTag);
-}
+uint8_t RowIconIndex(const TMyNodeData& row) { return RowIconIndex(row.FileType, row.HasTagV1, row.HasTagV2); }

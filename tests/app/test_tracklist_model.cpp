@@ -1,7 +1,6 @@
 #include <QAbstractItemModelTester>
 #include <QCollator>
 #include <algorithm>
-#include <optional>
 #include <random>
 #include <QColor>
 #include <filesystem>
@@ -89,7 +88,7 @@ TEST_F(ModelFixture, RowCopiesTheLoadedValues) {
   EXPECT_EQ(row.TrackNumber, 3);
   EXPECT_TRUE(row.HasTag && row.StreamValid && row.HasPicture && row.HasLyrics);
   EXPECT_EQ(row.FileType, atWMA);
-  EXPECT_EQ(row.ImageIndex, riWmaTag);
+  EXPECT_EQ(RowIconIndex(row), riWmaTag);
   EXPECT_EQ(Cell(0, colFileName), "tagged.wma");
   EXPECT_EQ(Cell(0, colFileType), "WMA");
   EXPECT_EQ(Cell(0, colFileSize), QString::number(row.FileSizeKB));
@@ -116,7 +115,7 @@ TEST_F(ModelFixture, PreferenceSwitchRefillsId3Rows) {
   model.AddFiles({test::Fixture("foundation/v1only.mp3")});
   ASSERT_EQ(model.rowCount(), 1);
   EXPECT_FALSE(model.Row(0).HasTag);
-  EXPECT_EQ(model.Row(0).ImageIndex, riId3V1);
+  EXPECT_EQ(RowIconIndex(model.Row(0)), riId3V1);
   EXPECT_EQ(model.Row(0).TagVersion, "");
   EXPECT_EQ(Background(0), QColor(0xFF, 0xE1, 0xE1));
   audio.SetPreferredTag(1);
@@ -345,35 +344,6 @@ TEST_F(ModelFixture, InsertedRowsGoToTheirSortedPlace) {
     sorted.SortRows(colTitle, order);
     ASSERT_EQ(inserted.rowCount(), sorted.rowCount());
     for (int r = 0; r < sorted.rowCount(); ++r) ASSERT_EQ(inserted.Row(r), sorted.Row(r)) << "row " << r;
-  }
-}
-
-// A row filled from a loading pool's result is the row filled from the
-// audio object that loaded the same file, under either ID3 preference.
-TEST(FillNode, FromAPoolResultAsFromTheAudioObject) {
-  const std::vector<std::string> files = {
-      "foundation/v1only.mp3", "foundation/v1v2.mp3", "apeflac/id3.flac", "apeflac/tagged.ape",
-      "wma/tagged.wma",        "ogg/tagged_stereo.ogg", "mpeg/cover.jpg",
-  };
-  for (int preferred : {1, 2}) {
-    TLoadOptions options;
-    options.PreferredTag = preferred;
-    options.Workers = 2;
-    TLoadPool pool(options, [&](const TLoadAdd& add) {
-      for (const std::string& f : files) add(test::Fixture(f));
-    });
-    TAudioFile audio;
-    audio.SetPreferredTag(preferred);
-    for (const std::string& f : files) {
-      std::optional<TLoadResult> result = pool.Next();
-      ASSERT_TRUE(result);
-      audio.FileName = test::Fixture(f);
-      audio.LoadFile();
-      TMyNodeData fromAudio, fromResult;
-      FillNode(fromAudio, audio);
-      FillNode(fromResult, *result);
-      EXPECT_TRUE(fromAudio == fromResult) << f << " preferring ID3v" << preferred;
-    }
   }
 }
 

@@ -5,25 +5,32 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDesktopServices>
-#include <QElapsedTimer>
+#include <QDialog>
+#include <QDialogButtonBox>
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QHBoxLayout>
+#include <QHeaderView>
 #include <QKeyEvent>
 #include <QKeySequence>
 #include <QLabel>
 #include <QLineEdit>
-#include <QShortcut>
-#include <QVBoxLayout>
 #include <QMenu>
 #include <QMenuBar>
-#include <QProgressDialog>
+#include <QProgressBar>
 #include <QScreen>
 #include <QSettings>
+#include <QShortcut>
 #include <QSplitter>
 #include <QStatusBar>
 #include <QToolBar>
+#include <QToolButton>
+#include <QTreeWidget>
 #include <QUrl>
+#include <QVBoxLayout>
+#include <algorithm>
+#include <climits>
 #include <exception>
 #include <filesystem>
 #include <memory>
@@ -35,7 +42,6 @@
 #include "app/tracklist_model.h"
 #include "app/viewer_panel.h"
 #include "app/vt_header.h"
-#include "toolkit/folder_walk.h"
 #include "toolkit/product.h"
 #include "toolkit/program_info.h"
 
@@ -52,43 +58,15 @@ constexpr int kHeight = 438;
 constexpr int kStartHeight = 600;
 constexpr int kRecentFolderCount = 10;
 constexpr int kViewerHeight = 107;
-// Runs over more files than this show a progress dialog.
-constexpr int kProgressThreshold = 200;
-// The progress dialog repaints (and lets the window paint) this often.
-constexpr qint64 kProgressIntervalMs = 100;
+// The hint a list-changing action carries while a load runs.
+const QString kBusyHint = QStringLiteral("\n(Not while files load: wait for the end, or press Cancel in the status bar.)");
 
-// The music file candidates under paths the user named: files as they
-// are, folders walked (see toolkit/folder_walk.h). Names go to the file
-// system in its own encoding.
-std::vector<std::string> WalkedFiles(const QStringList& paths) {
+// Paths as the file system names them, in its own encoding.
+std::vector<std::string> EncodedPaths(const QStringList& paths) {
   std::vector<std::string> named;
   named.reserve(static_cast<size_t>(paths.size()));
   for (const QString& path : paths) named.push_back(QFile::encodeName(path).toStdString());
-  return ListWalkedFiles(named);
-}
-
-// A progress callback with a dialog ("done of total", Cancel), or none for
-// short runs. The dialog lets pending events run only every so often, so
-// that a long add is not slowed by repainting after every file.
-TProgressFn MakeProgress(QWidget* parent, const QString& label, int total) {
-  if (total <= kProgressThreshold) return nullptr;
-  auto dialog = std::make_shared<QProgressDialog>(label, QStringLiteral("Cancel"), 0, total, parent);
-  dialog->setWindowModality(Qt::WindowModal);
-  dialog->setMinimumDuration(0);
-  dialog->setAutoClose(true);
-  dialog->setValue(0);
-  dialog->show();  // at once: the run is known to be long
-  auto timer = std::make_shared<QElapsedTimer>();
-  timer->start();
-  return [dialog, timer, label](int done, int count) {
-    if (done == 1 || done == count || timer->elapsed() >= kProgressIntervalMs) {
-      dialog->setLabelText(QStringLiteral("%1 %2 of %3").arg(label).arg(done).arg(count));
-      dialog->setValue(done);
-      QCoreApplication::processEvents();  // the window paints and Cancel can be pressed
-      timer->restart();
-    }
-    return !dialog->wasCanceled();
-  };
+  return named;
 }
 
 // The window's state lives in the user's configuration folder
@@ -122,8 +100,7 @@ TFormMain::TFormMain(QWidget* parent) : QMainWindow(parent) {
   FSplitter->setSizes({kHeight - kViewerHeight, kViewerHeight});
   setCentralWidget(FSplitter);
 
-  FStatus = new QLabel(this);
-  statusBar()->addWidget(FStatus, 1);
+  CreateStatusBar();
 
   CreateActions();
   CreateMenusAndBars();
@@ -146,7 +123,54 @@ TFormMain::TFormMain(QWidget* parent) : QMainWindow(parent) {
   RestoreSettings();
 }
 
-TFormMain::~TFormMain() { SaveColumnLayout(LayoutFileName(FList->objectName().toStdString()), *FList); }
+TFormMain::~TFormMain() {
+  // A load still running stops first: its workers end before the rows go.
+  FLoader.reset();
+  SaveColumnLayout(LayoutFileName(FList->objectName().toStdString()), *FList);
+}
+
+// The status bar: the counts of the list, a load's progress ("Adding 120 /
+// 10000", a bar and Cancel, shown from the first batch on, so a short add
+// does not flash it), and the report of the last add.
+void TFormMain::CreateStatusBar() {
+  FStatus = new QLabel(this);
+  statusBar()->addWidget(FStatus, 1);
+  FLoader = std::make_unique<TTrackLoader>(FModel);
+  connect(FLoader.get(), &TTrackLoader::Progress, this, &TFormMain::ShowLoadProgress);
+  connect(FLoader.get(), &TTrackLoader::Finished, this, &TFormMain::LoadFinished);
+  connect(FLoader.get(), &TTrackLoader::RefreshFailed, this,
+          [](const QString& message) { NotifyUser(message.toStdString()); });
+
+  FLoadBox = new QWidget(this);
+  FLoadBox->setObjectName(QStringLiteral("LoadProgress"));
+  FLoadBox->setToolTip(QStringLiteral("Delete, Clear, Refresh and the tag choice wait until the files have loaded"));
+  auto* layout = new QHBoxLayout(FLoadBox);
+  layout->setContentsMargins(0, 0, 0, 0);
+  FLoadLabel = new QLabel(FLoadBox);
+  FLoadBar = new QProgressBar(FLoadBox);
+  FLoadBar->setTextVisible(false);
+  FLoadBar->setMaximumWidth(120);
+  auto* cancel = new QToolButton(FLoadBox);
+  cancel->setObjectName(QStringLiteral("CancelLoad"));
+  cancel->setText(QStringLiteral("Cancel"));
+  connect(cancel, &QToolButton::clicked, this, [this] { FLoader->Cancel(); });
+  layout->addWidget(FLoadLabel);
+  layout->addWidget(FLoadBar);
+  layout->addWidget(cancel);
+  statusBar()->addPermanentWidget(FLoadBox);
+
+  FAddReport = new QToolButton(this);
+  FAddReport->setObjectName(QStringLiteral("AddReport"));
+  FAddReport->setAutoRaise(true);
+  FAddReport->setToolTip(QStringLiteral("Click to see the files the last add skipped, and why"));
+  connect(FAddReport, &QToolButton::clicked, this, &TFormMain::ShowSkippedFiles);
+  statusBar()->addPermanentWidget(FAddReport);
+  // The bar keeps the height it has with the progress and the report shown,
+  // so the list above does not move when they come and go.
+  statusBar()->setMinimumHeight(statusBar()->sizeHint().height());
+  FLoadBox->hide();
+  FAddReport->hide();
+}
 
 // The filter box above the list: the list shows the rows that contain its
 // text as you type; Ctrl+F comes here, Esc empties it.
@@ -227,6 +251,8 @@ void TFormMain::SaveSettings() const {
 }
 
 void TFormMain::closeEvent(QCloseEvent* event) {
+  FQueuedAdds.clear();
+  FLoader->Cancel();
   SaveSettings();
   QMainWindow::closeEvent(event);
 }
@@ -397,27 +423,99 @@ void TFormMain::showEvent(QShowEvent* event) {
 
 void TFormMain::SetBusy(bool busy) {
   FBusy = busy;
-  for (TActionId id : {act_AddFiles, act_AddFolder, act_DeleteFiles, act_Refresh, act_ClearList, act_ID3_v1,
-                       act_ID3_v2, act_BuildReport})
-    Action(id)->setEnabled(!busy);
+  for (TActionId id : {act_DeleteFiles, act_Refresh, act_ClearList, act_ID3_v1, act_ID3_v2, act_BuildReport}) {
+    QAction* action = Action(id);
+    QString tip = action->toolTip();
+    if (tip.endsWith(kBusyHint)) tip.chop(kBusyHint.size());
+    action->setToolTip(busy ? tip + kBusyHint : tip);
+    action->setEnabled(!busy);
+  }
   Action(act_Undo)->setEnabled(!busy && FModel->CanUndoRemoval());
 }
 
-void TFormMain::LoadFiles(const std::vector<std::string>& files) {
-  if (FBusy) return;
+void TFormMain::LoadFiles(const QStringList& paths) {
+  if (FLoader->IsRunning()) {
+    FQueuedAdds.push_back(paths);
+    return;
+  }
+  FLoader->StartAdd(EncodedPaths(paths));
   SetBusy(true);
-  FModel->AddFiles(files, MakeProgress(this, QStringLiteral("Adding files:"), static_cast<int>(files.size())));
+}
+
+void TFormMain::ShowLoadProgress() {
+  const bool adding = FLoader->Kind() == TTrackLoader::TKind::Add;
+  QString total = QString::number(FLoader->Total());
+  if (!FLoader->TotalKnown()) total += QStringLiteral("\u2026");  // the walk goes on
+  FLoadLabel->setText(QStringLiteral("%1 %2 / %3").arg(adding ? QStringLiteral("Adding") : QStringLiteral("Refreshing"),
+                                                       QString::number(FLoader->Done()), total));
+  // A bar that moves to and fro until the count of files is known.
+  FLoadBar->setRange(0, FLoader->TotalKnown() ? static_cast<int>(std::min<qint64>(FLoader->Total(), INT_MAX)) : 0);
+  FLoadBar->setValue(static_cast<int>(std::min<qint64>(FLoader->Done(), INT_MAX)));
+  FLoadBox->setVisible(FLoader->IsRunning());
+  UpdateStatus();
+}
+
+void TFormMain::LoadFinished(TTrackLoader::TKind kind) {
+  FLoadBox->hide();
   SetBusy(false);
+  if (kind == TTrackLoader::TKind::Add) {
+    const TTrackLoader::TAddReport& report = FLoader->LastAdd();
+    FAddReport->setText(AddReportText());
+    FAddReport->setEnabled(!report.Skipped.empty());
+    FAddReport->show();
+  } else {
+    FViewer->ClearViewer();
+  }
+  UpdateStatus();
+  if (!FQueuedAdds.isEmpty()) LoadFiles(FQueuedAdds.takeFirst());
+}
+
+QString TFormMain::AddReportText() const {
+  const TTrackLoader::TAddReport& report = FLoader->LastAdd();
+  QString text = QStringLiteral("%1 added").arg(report.Added);
+  if (!report.Skipped.empty()) text += QStringLiteral(", %1 skipped").arg(report.Skipped.size());
+  if (report.Cancelled) text += QStringLiteral(" (cancelled)");
+  return text;
+}
+
+// The skipped files of the last add, each with its reason, in a window of
+// their own that stays open beside the list.
+void TFormMain::ShowSkippedFiles() {
+  const TTrackLoader::TAddReport& report = FLoader->LastAdd();
+  if (report.Skipped.empty()) return;
+  auto* dialog = new QDialog(this);
+  dialog->setObjectName(QStringLiteral("SkippedFiles"));
+  dialog->setAttribute(Qt::WA_DeleteOnClose);
+  dialog->setWindowTitle(QStringLiteral("Skipped files"));
+  auto* list = new QTreeWidget(dialog);
+  list->setRootIsDecorated(false);
+  list->setUniformRowHeights(true);
+  list->setHeaderLabels({QStringLiteral("File"), QStringLiteral("Reason")});
+  QList<QTreeWidgetItem*> items;
+  items.reserve(static_cast<qsizetype>(report.Skipped.size()));
+  for (const TTrackLoader::TSkipped& skipped : report.Skipped)
+    items.push_back(new QTreeWidgetItem(QStringList{skipped.Path, skipped.Reason}));
+  list->addTopLevelItems(items);
+  list->header()->setSectionResizeMode(0, QHeaderView::Stretch);
+  list->header()->setStretchLastSection(false);
+  list->header()->setSectionResizeMode(1, QHeaderView::ResizeToContents);
+  auto* buttons = new QDialogButtonBox(QDialogButtonBox::Close, dialog);
+  connect(buttons, &QDialogButtonBox::rejected, dialog, &QDialog::close);
+  auto* layout = new QVBoxLayout(dialog);
+  layout->addWidget(new QLabel(AddReportText() + QStringLiteral(":"), dialog));
+  layout->addWidget(list, 1);
+  layout->addWidget(buttons);
+  dialog->resize(720, 360);
+  dialog->show();
 }
 
 void TFormMain::AddPaths(const QStringList& paths) {
   for (const QString& path : paths)
     if (QFileInfo(path).isDir()) RememberFolder(QFileInfo(path).absoluteFilePath());
-  LoadFiles(WalkedFiles(paths));
-  UpdateStatus();
+  LoadFiles(paths);
 }
 
-void TFormMain::AddDropped(const QStringList& paths) { LoadFiles(WalkedFiles(paths)); }
+void TFormMain::AddDropped(const QStringList& paths) { LoadFiles(paths); }
 
 void TFormMain::AddFilesDialog() {
   QStringList files = QFileDialog::getOpenFileNames(this, QStringLiteral("Add music files"), FLastFolder,
@@ -435,18 +533,14 @@ void TFormMain::AddFolderDialog() {
 }
 
 void TFormMain::RefreshAll() {
-  if (FBusy) return;
-  SetBusy(true);
-  // A load error ends the refresh at its row; the rows before it are
-  // refilled, the rest keep their values, and the user hears of it.
-  try {
-    FModel->RefreshAll(MakeProgress(this, QStringLiteral("Refreshing:"), FModel->rowCount()));
-  } catch (const std::exception& error) {
-    NotifyUser(error.what());
+  if (FLoader->IsRunning()) return;
+  if (FModel->rowCount() == 0) {
+    FViewer->ClearViewer();
+    UpdateStatus();
+    return;
   }
-  SetBusy(false);
-  FViewer->ClearViewer();
-  UpdateStatus();
+  FLoader->StartRefresh();
+  SetBusy(true);
 }
 
 void TFormMain::DeleteSelected() {

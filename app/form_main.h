@@ -6,11 +6,15 @@
 
 #include <QMainWindow>
 #include <array>
+#include <memory>
 
 #include "app/actions.h"
+#include "app/track_loader.h"
 #include "audiofile/audio_file.h"
 
 class QLabel;
+class QProgressBar;
+class QToolButton;
 class QLineEdit;
 class QMenu;
 class QSplitter;
@@ -28,12 +32,13 @@ class TFormMain : public QMainWindow {
   explicit TFormMain(QWidget* parent = nullptr);
   ~TFormMain() override;
 
-  // Adds files, and every file under folders, in order. Runs of more than
-  // a couple of hundred files show a progress dialog with Cancel.
+  // Adds files, and every file under folders, in order, in the background
+  // (see TTrackLoader); progress and Cancel show in the status bar. An add
+  // asked for while a load runs starts when that load ends.
   void AddPaths(const QStringList& paths);
-  // AddPaths for files dropped on the viewer panel; the status line is left
-  // to catch up at the next selection change.
+  // AddPaths for files dropped on the viewer panel or the list.
   void AddDropped(const QStringList& paths);
+  // Loads every row's file again, in the background.
   void RefreshAll();
   void DeleteSelected();
   void ClearList();
@@ -47,6 +52,13 @@ class TFormMain : public QMainWindow {
   TViewerPanel* Viewer() const { return FViewer; }
   QAction* Action(TActionId id) const { return FActions[static_cast<size_t>(id)]; }
   QString StatusLine() const;
+  TTrackLoader* Loader() const { return FLoader.get(); }
+  // A load (add or refresh) runs.
+  bool IsLoading() const { return FLoader->IsRunning(); }
+  // "N added, M skipped" after an add; a click on it lists the skipped
+  // files with the reasons.
+  QString AddReportText() const;
+  void ShowSkippedFiles();
   // Folders the user added, most recent first (at most 10), as the File
   // menu's "Recent folders" lists them.
   QStringList RecentFolders() const { return FRecentFolders; }
@@ -70,10 +82,14 @@ class TFormMain : public QMainWindow {
   void AddFilesDialog();
   void AddFolderDialog();
   void FocusChanged(int row);
-  // Loads the files with the list-changing actions disabled, showing
-  // progress for long runs.
-  void LoadFiles(const std::vector<std::string>& files);
+  // Starts an add of the named paths, or queues it behind the load that runs.
+  void LoadFiles(const QStringList& paths);
+  // The actions that change the list are disabled while a load runs, their
+  // tool tips saying why.
   void SetBusy(bool busy);
+  void ShowLoadProgress();
+  void LoadFinished(TTrackLoader::TKind kind);
+  void CreateStatusBar();
   void UndoRemoval();
   void RestoreSettings();
   void RememberFolder(const QString& folder);
@@ -86,6 +102,12 @@ class TFormMain : public QMainWindow {
   TTrackView* FList = nullptr;
   TViewerPanel* FViewer = nullptr;
   QLabel* FStatus = nullptr;
+  std::unique_ptr<TTrackLoader> FLoader;
+  QWidget* FLoadBox = nullptr;
+  QLabel* FLoadLabel = nullptr;
+  QProgressBar* FLoadBar = nullptr;
+  QToolButton* FAddReport = nullptr;
+  QList<QStringList> FQueuedAdds;
   std::array<QAction*, kActionCount> FActions{};
   bool FBusy = false;
   QString FLastFolder;

@@ -7,12 +7,14 @@
 #include <algorithm>
 #include <exception>
 #include <numeric>
+#include <optional>
 #include <utility>
 
 #include "app/icon_provider.h"
 #include "app/row_colors.h"
 #include "app/vt_header.h"
 #include "audiofile/audio_file.h"
+#include "toolkit/error.h"
 #include "toolkit/program_info.h"
 #include "toolkit/str_tools.h"
 
@@ -119,6 +121,37 @@ QCollator TextCollator() {
   QCollator collator{QLocale()};
   collator.setCaseSensitivity(Qt::CaseSensitive);
   return collator;
+}
+
+// What a row sorts by in one column, taken once per sort: a collation key
+// for texts, so a comparison is a plain byte compare instead of a locale
+// compare, and a number. Track has both: its numbers decide when both rows
+// have one, its texts otherwise.
+struct TSortKey {
+  std::optional<QCollatorSortKey> Text;
+  int64_t Number = 0;
+};
+
+TSortKey SortKeyOf(const TMyNodeData& row, int column, const QCollator& collator) {
+  TSortKey key;
+  if (const std::string* text = TextKey(row, column)) key.Text = collator.sortKey(Q(*text));
+  key.Number = column == colTrack ? row.TrackNumber : NumberKey(row, column);
+  return key;
+}
+
+int CompareKeys(const TSortKey& a, const TSortKey& b, int column) {
+  if (column == colTrack && a.Number != 0 && b.Number != 0) return Sign(a.Number - b.Number);
+  if (a.Text && b.Text) return a.Text->compare(*b.Text);
+  return Sign(a.Number - b.Number);
+}
+
+// Descending reverses the comparison, not the list, so equal rows keep
+// their order in both directions.
+auto SortsBefore(int column, Qt::SortOrder order) {
+  return [column, descending = order == Qt::DescendingOrder](const TSortKey& a, const TSortKey& b) {
+    int c = CompareKeys(a, b, column);
+    return descending ? c > 0 : c < 0;
+  };
 }
 
 }  // namespace
@@ -241,6 +274,13 @@ void TTracklistModel::Load(const std::string& path) const {
   FAudio.LoadFile();
 }
 
+TLoadOptions TTracklistModel::LoadOptions() const {
+  TLoadOptions options;
+  options.PreferredTag = FAudio.PreferredTag;
+  options.ReadPictures = false;
+  return options;
+}
+
 void TTracklistModel::AppendRows(std::vector<TMyNodeData> rows) {
   if (rows.empty()) return;
   FRemoved.clear();
@@ -251,49 +291,132 @@ void TTracklistModel::AppendRows(std::vector<TMyNodeData> rows) {
   endInsertRows();
 }
 
-int TTracklistModel::AddFiles(const std::vector<std::string>& paths, const TProgressFn& progress) {
-  std::vector<TMyNodeData> pending;
-  int total = static_cast<int>(paths.size());
-  int done = 0;
-  for (const std::string& path : paths) {
+void TTracklistModel::InsertRows(std::vector<TMyNodeData> rows) {
+  const size_t old = FRows.size();
+  AppendRows(std::move(rows));
+  const size_t n = FRows.size();
+  if (FSortColumn < 0 || n == old) return;
+  // The new rows, appended at the end, move to their places in one
+  // relayout. Sorted among themselves first (stable), each then goes after
+  // the old rows that do not sort after it: a binary search over the old
+  // rows, which are in order already, so a batch costs a few comparisons
+  // per new row rather than a sort of the whole list.
+  QCollator collator = TextCollator();
+  auto before = SortsBefore(FSortColumn, FSortOrder);
+  std::vector<TSortKey> keys;
+  keys.reserve(n - old);
+  for (size_t i = old; i < n; ++i) keys.push_back(SortKeyOf(*FRows[i], FSortColumn, collator));
+  std::vector<size_t> added(n - old);
+  std::iota(added.begin(), added.end(), old);
+  std::stable_sort(added.begin(), added.end(), [&](size_t a, size_t b) { return before(keys[a - old], keys[b - old]); });
+
+  std::vector<size_t> sequence;
+  sequence.reserve(n);
+  size_t nextOld = 0;
+  for (size_t a : added) {
+    const TSortKey& key = keys[a - old];
+    size_t low = nextOld;
+    size_t high = old;
+    while (low < high) {
+      size_t middle = low + (high - low) / 2;
+      if (before(key, SortKeyOf(*FRows[middle], FSortColumn, collator)))
+        high = middle;
+      else
+        low = middle + 1;
+    }
+    for (; nextOld < low; ++nextOld) sequence.push_back(nextOld);
+    sequence.push_back(a);
+  }
+  for (; nextOld < old; ++nextOld) sequence.push_back(nextOld);
+  // Rows that all sort after the old ones are in place already.
+  if (!std::is_sorted(sequence.begin(), sequence.end())) ApplyOrder(sequence);
+}
+
+int TTracklistModel::AddLoaded(const std::vector<TLoadResult>& results) {
+  std::vector<TMyNodeData> rows;
+  for (const TLoadResult& result : results) {
     // An error part-way through a load is ignored: the file is taken when
     // its stream values had been read before it.
-    try {
-      Load(path);
-    } catch (const std::exception&) {
-    }
-    if (FAudio.Stream.Valid) {
-      pending.emplace_back();
-      FillNode(pending.back(), FAudio);
-    }
+    if (result.Stream.Valid) FillNode(rows.emplace_back(), result);
+  }
+  int added = static_cast<int>(rows.size());
+  InsertRows(std::move(rows));
+  return added;
+}
+
+namespace {
+
+// A feed for the loading pool over a list of paths.
+TLoadFeed FeedOf(const std::vector<std::string>& paths) {
+  return [&paths](const TLoadAdd& add) {
+    for (const std::string& path : paths)
+      if (!add(path)) return;
+  };
+}
+
+}  // namespace
+
+int TTracklistModel::AddFiles(const std::vector<std::string>& paths, const TProgressFn& progress) {
+  TLoadPool pool(LoadOptions(), FeedOf(paths));
+  std::vector<TLoadResult> pending;
+  int total = static_cast<int>(paths.size());
+  int done = 0;
+  while (std::optional<TLoadResult> result = pool.Next()) {
+    pending.push_back(std::move(*result));
     ++done;
-    if (pending.size() >= kInsertBatch) AppendRows(std::exchange(pending, {}));
+    if (pending.size() >= kInsertBatch) AddLoaded(std::exchange(pending, {}));
     if (progress && !progress(done, total)) break;
   }
-  AppendRows(std::move(pending));
+  AddLoaded(pending);
+  return done;
+}
+
+std::vector<std::string> TTracklistModel::BeginRefill() {
+  FRemoved.clear();
+  FRefill.clear();
+  FRefillNext = 0;
+  std::vector<std::string> paths;
+  paths.reserve(FRows.size());
+  for (const auto& row : FRows) {
+    FRefill.push_back(row.get());
+    paths.push_back(row->FullPath);
+  }
+  return paths;
+}
+
+size_t TTracklistModel::RefillNext(const std::vector<TLoadResult>& results) {
+  size_t done = 0;
+  for (const TLoadResult& result : results) {
+    if (FRefillNext >= FRefill.size()) break;
+    FillNode(*FRefill[FRefillNext++], result);
+    ++done;
+  }
+  // A sort since the refill began may have moved its rows anywhere.
+  if (done > 0) emit dataChanged(index(0, 0), index(rowCount() - 1, kColumnCount - 1));
   return done;
 }
 
 int TTracklistModel::RefreshAll(const TProgressFn& progress) {
-  FRemoved.clear();
-  int total = rowCount();
+  std::vector<std::string> paths = BeginRefill();
+  TLoadPool pool(LoadOptions(), FeedOf(paths));
+  std::vector<TLoadResult> pending;
+  int total = static_cast<int>(paths.size());
   int done = 0;
-  // Rows refilled so far are repainted also when a load error ends the run.
-  auto repaint = [&] {
-    if (done > 0) emit dataChanged(index(0, 0), index(done - 1, kColumnCount - 1));
-  };
-  try {
-    for (auto& row : FRows) {
-      Load(row->FullPath);
-      FillNode(*row, FAudio);
-      ++done;
-      if (progress && !progress(done, total)) break;
+  while (std::optional<TLoadResult> result = pool.Next()) {
+    // A load that failed with an error ends the refresh at its row, which
+    // keeps its values; the rows before it are refilled and repainted.
+    if (!result->Error.empty()) {
+      RefillNext(pending);
+      EndRefill();
+      throw TVelloranError(result->Error);
     }
-  } catch (...) {
-    repaint();
-    throw;
+    pending.push_back(std::move(*result));
+    ++done;
+    if (pending.size() >= kInsertBatch) RefillNext(std::exchange(pending, {}));
+    if (progress && !progress(done, total)) break;
   }
-  repaint();
+  RefillNext(pending);
+  EndRefill();
   return done;
 }
 
@@ -302,6 +425,7 @@ void TTracklistModel::DeleteRows(std::vector<int> rows) {
   rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
   if (rows.empty()) return;
   FRemoved.clear();
+  EndRefill();
   // From the last row to the first, one removal per run of adjacent rows.
   size_t i = 0;
   while (i < rows.size()) {
@@ -320,6 +444,7 @@ void TTracklistModel::DeleteRows(std::vector<int> rows) {
 }
 
 void TTracklistModel::ClearList() {
+  EndRefill();
   beginResetModel();
   // Clearing an empty list keeps what an earlier removal could bring back.
   if (!FRows.empty()) FRemoved.clear();
@@ -331,6 +456,7 @@ void TTracklistModel::ClearList() {
 
 void TTracklistModel::UndoRemoval() {
   if (FRemoved.empty()) return;
+  EndRefill();
   beginResetModel();
   // Each row goes back to its old place; places beyond the list's end (the
   // list shrank since) become the end.
@@ -366,37 +492,21 @@ void TTracklistModel::SortRows(int column, Qt::SortOrder order) {
   FSortColumn = column;
   FSortOrder = order;
   size_t n = FRows.size();
-
-  // The keys are taken from the rows once for this sort: collation keys for
-  // texts, so a comparison is a plain byte compare instead of a locale
-  // compare, and numbers; the comparisons then touch no row record.
-  std::vector<QCollatorSortKey> texts;
-  std::vector<int64_t> numbers;
-  const bool textColumn = TextKey(TMyNodeData{}, column) != nullptr;
-  if (textColumn) {
-    QCollator collator = TextCollator();
-    texts.reserve(n);
-    for (const auto& row : FRows) texts.push_back(collator.sortKey(Q(*TextKey(*row, column))));
-  }
-  if (!textColumn || column == colTrack) {
-    numbers.reserve(n);
-    for (const auto& row : FRows) numbers.push_back(column == colTrack ? row->TrackNumber : NumberKey(*row, column));
-  }
-  auto compare = [&](size_t a, size_t b) -> int {
-    if (column == colTrack && numbers[a] != 0 && numbers[b] != 0) return Sign(numbers[a] - numbers[b]);
-    if (textColumn) return texts[a].compare(texts[b]);
-    return Sign(numbers[a] - numbers[b]);
-  };
-  // Descending reverses the comparison, not the list, so equal rows keep
-  // their order in both directions.
-  bool descending = order == Qt::DescendingOrder;
+  // The keys are taken from the rows once for this sort; the comparisons
+  // then touch no row record.
+  QCollator collator = TextCollator();
+  std::vector<TSortKey> keys;
+  keys.reserve(n);
+  for (const auto& row : FRows) keys.push_back(SortKeyOf(*row, column, collator));
+  auto before = SortsBefore(column, order);
   std::vector<size_t> sequence(n);
   std::iota(sequence.begin(), sequence.end(), size_t{0});
-  std::stable_sort(sequence.begin(), sequence.end(), [&](size_t a, size_t b) {
-    int c = compare(a, b);
-    return descending ? c > 0 : c < 0;
-  });
+  std::stable_sort(sequence.begin(), sequence.end(), [&](size_t a, size_t b) { return before(keys[a], keys[b]); });
+  ApplyOrder(sequence);
+}
 
+void TTracklistModel::ApplyOrder(const std::vector<size_t>& sequence) {
+  size_t n = FRows.size();
   emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
   std::vector<int> newRowOf(n);
   std::vector<std::unique_ptr<TMyNodeData>> sorted;

@@ -3,8 +3,9 @@
 // TTracklistModel: the rows of the tracklist and everything done to them
 // (adding, refilling, deleting, sorting) with no widget in sight. Each row is
 // a TMyNodeData copy of one file's values; the model turns those into cell
-// texts, icons, row colours and hints. Files are loaded through the window's
-// one TAudioFile, on the calling (user-interface) thread.
+// texts, icons, row colours and hints. Files are loaded by a loading pool
+// on worker threads (see TTrackLoader for the window's background loads);
+// only the lyrics hint reads a file through the window's one TAudioFile.
 
 #include <QAbstractTableModel>
 #include <functional>
@@ -14,6 +15,7 @@
 
 #include "app/node_data.h"
 #include "app/row_colors.h"
+#include "audiofile/load_pool.h"
 
 class TAudioFile;
 
@@ -48,17 +50,37 @@ class TTracklistModel : public QAbstractTableModel {
   // The colours of a row drawn as an even or odd stripe.
   TRowColors RowColorsOf(int row, bool even_stripe) const;
 
-  // Loads every path, in order, and appends a row for each file whose
-  // stream values could be read; unknown, missing and unreadable files are
-  // skipped silently. New rows are inserted in batches. Gives the number of
-  // paths handled (fewer than given when cancelled).
+  // How the files of this list load: under the list's ID3 preference, and
+  // without picture bytes (the viewer reads those when it shows a file).
+  TLoadOptions LoadOptions() const;
+  // Loads every path, in order, and adds a row for each file whose stream
+  // values could be read; unknown, missing and unreadable files are skipped
+  // silently. Waits for the loads; new rows are inserted in batches. Gives
+  // the number of paths handled (fewer than given when cancelled).
   int AddFiles(const std::vector<std::string>& paths, const TProgressFn& progress = nullptr);
-  // Appends ready rows in one insertion (AddFiles does it batch by batch).
+  // Rows for the loaded files whose stream values could be read, in one
+  // insertion (see InsertRows); gives how many it took.
+  int AddLoaded(const std::vector<TLoadResult>& results);
+  // Adds rows in one insertion: at the end, or, while the list is sorted,
+  // each at its sorted place (after the rows that compare equal to it, in
+  // the order given).
+  void InsertRows(std::vector<TMyNodeData> rows);
+  // Appends ready rows in one insertion, unsorted.
   void AppendRows(std::vector<TMyNodeData> rows);
   // Loads every row's file again and refills the row, also when the file
   // is gone (the row then shows empty values). Order stays. A load that
   // fails with an error ends the refresh at that row and passes the error on.
+  // Waits for the loads.
   int RefreshAll(const TProgressFn& progress = nullptr);
+  // A refresh in steps, for a caller that loads in the background:
+  // BeginRefill takes the rows as they stand now and gives their paths;
+  // RefillNext refills the next of those rows from each result, in order,
+  // wherever a sort has moved them since, and gives how many it refilled.
+  // A removal or Clear ends the refill (its rows are no longer the list's);
+  // so does EndRefill.
+  std::vector<std::string> BeginRefill();
+  size_t RefillNext(const std::vector<TLoadResult>& results);
+  void EndRefill() { FRefill.clear(); FRefillNext = 0; }
   // Removes the given rows (any order, duplicates allowed).
   void DeleteRows(std::vector<int> rows);
   void ClearList();
@@ -98,6 +120,9 @@ class TTracklistModel : public QAbstractTableModel {
   };
   // Loads path into the window's TAudioFile; errors of the load are the caller's.
   void Load(const std::string& path) const;
+  // Puts the rows in the order given by the old row numbers in sequence,
+  // selection and focus following their rows.
+  void ApplyOrder(const std::vector<size_t>& sequence);
 
   TAudioFile& FAudio;
   // Each row on the heap, so that a sort or a removal moves pointers, not records.
@@ -105,6 +130,9 @@ class TTracklistModel : public QAbstractTableModel {
   // The rows of the last removal with their places, lowest place first.
   std::vector<std::pair<int, std::unique_ptr<TMyNodeData>>> FRemoved;
   std::vector<TColumnState> FColumns;
+  // The rows of a refill in steps, and the next of them to refill.
+  std::vector<TMyNodeData*> FRefill;
+  size_t FRefillNext = 0;
   int FSortColumn = -1;
   Qt::SortOrder FSortOrder = Qt::AscendingOrder;
 };

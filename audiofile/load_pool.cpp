@@ -1,5 +1,8 @@
 #include "audiofile/load_pool.h"
 
+#include <sys/resource.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <exception>
 #include <utility>
@@ -8,6 +11,21 @@ unsigned DefaultWorkerCount() {
   unsigned cores = std::max(1u, std::thread::hardware_concurrency());
   return std::clamp(4 * cores, 8u, 32u);
 }
+
+namespace {
+
+// Lowers the calling thread's priority by kBackgroundNice steps of its nice
+// value (on Linux the nice value is the thread's own). Lowering is always
+// allowed, and it ends with the thread.
+constexpr int kBackgroundNice = 10;
+constexpr int kLowestPriority = 19;
+void RunInBackground() {
+  const id_t self = static_cast<id_t>(gettid());
+  const int now = getpriority(PRIO_PROCESS, self);
+  setpriority(PRIO_PROCESS, self, std::min(now + kBackgroundNice, kLowestPriority));
+}
+
+}  // namespace
 
 TLoadPool::TLoadPool(TLoadOptions options, TLoadFeed feed) : FOptions(options) {
   if (FOptions.Workers == 0) FOptions.Workers = DefaultWorkerCount();
@@ -36,6 +54,7 @@ bool TLoadPool::Add(const std::string& path) {
 }
 
 void TLoadPool::RunFeed(const TLoadFeed& feed) {
+  if (FOptions.Background) RunInBackground();
   try {
     if (feed) feed([this](const std::string& path) { return Add(path); });
   } catch (...) {
@@ -61,6 +80,7 @@ TLoadResult LoadOne(TAudioFile& audio, std::string path) {
   result.FileType = audio.FileType;
   result.Tags = audio.Tags;
   result.Stream = audio.Stream;
+  result.HasPreferredTag = audio.HasPreferredTag();
   result.PictureNote = audio.PictureNote;
   return result;
 }
@@ -68,6 +88,7 @@ TLoadResult LoadOne(TAudioFile& audio, std::string path) {
 }  // namespace
 
 void TLoadPool::RunWorker() {
+  if (FOptions.Background) RunInBackground();
   TAudioFile audio(TDebugStart::Quiet);
   audio.SetPreferredTag(FOptions.PreferredTag);
   audio.ReadPictures = FOptions.ReadPictures;

@@ -36,6 +36,10 @@ struct TLoadOptions {
   int PreferredTag = 1;  // as TAudioFile::SetPreferredTag
   bool ReadPictures = true;
   size_t Window = 512;  // paths in flight at most (at least one per worker)
+  // The feed and the workers run at a lower scheduling priority than the
+  // rest of the process, so that on a busy machine a user-interface thread
+  // taking their results is not crowded out by them.
+  bool Background = false;
 };
 
 // One loaded file, as TAudioFile left it after LoadFile.
@@ -45,6 +49,7 @@ struct TLoadResult {
   TAudioType FileType = atUnknown;
   TTagFull Tags;
   TMpegTotal Stream;
+  bool HasPreferredTag = false;  // TAudioFile::HasPreferredTag after the load
   std::string Error;        // the message of an exception LoadFile threw, if any
   std::string PictureNote;  // what the load left out of the picture, and why
 };

@@ -1,26 +1,39 @@
 // Window benchmark, run by bench/run-app.sh (never by the test suite):
 //  1. adding a corpus through the window's own path (TFormMain::AddPaths:
-//     folder walk, loading, rows in batches, progress dialog) against one
-//     velloran-report --json pass over the same folder, alternating, with
-//     medians and their ratio;
+//     folder walk and loading in the background, rows taken in batches)
+//     against one velloran-report --json pass (default number of workers)
+//     over the same folder, alternating, with medians and their ratio: the
+//     time until the last row shows, and the longest stall of the window's
+//     event loop meanwhile (the longest gap between two firings of a 1 ms
+//     timer), with the processor time the window's thread spent in that gap
+//     and the longest such time of any gap (what the window did, apart from
+//     waiting for a processor on a busy machine). With --cold the page cache is dropped before every pass (as
+//     root); where it cannot be, the figures are warm and say so;
 //  2. sorting 100 000 rows by Title with the view attached;
 //  3. the resident size of the window holding 100 000 rows;
 //  4. the filter box over 100 000 rows: the first keystroke (search texts
 //     made) and the following ones, each with the view's relayout.
 //
-//   velloran-app-bench CORPUS VELLORAN_REPORT [RUNS]
+//   velloran-app-bench [--cold] CORPUS VELLORAN_REPORT [RUNS]
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QProcess>
+#include <QTimer>
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <random>
 #include <string>
+#include <ctime>
+#include <unistd.h>
 #include <vector>
 
 #include "app/form_main.h"
+#include "app/track_loader.h"
+#include "app/track_view.h"
 #include "app/tracklist_model.h"
 #include "toolkit/program_info.h"
 
@@ -61,24 +74,91 @@ double TimeJsonPass(const QString& report, const QString& corpus) {
   return timer.nsecsElapsed() / 1e9;
 }
 
-double TimeWindowAdd(const QString& corpus, int* rows) {
+// Empties the page cache, so the next pass reads from the disk; false where
+// this process may not.
+bool DropPageCache() {
+  ::sync();
+  std::ofstream drop("/proc/sys/vm/drop_caches");
+  drop << "3\n";
+  drop.flush();
+  return static_cast<bool>(drop);
+}
+
+// Runs the event loop until the window's load has ended, as the program's
+// own loop would.
+void WaitForLoad(TFormMain& window) {
+  if (!window.IsLoading()) return;
+  QEventLoop loop;
+  QObject::connect(window.Loader(), &TTrackLoader::Finished, &loop, &QEventLoop::quit);
+  loop.exec();
+}
+
+// The calling thread's processor time in nanoseconds.
+qint64 ThreadCpuNs() {
+  timespec now{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+  return qint64{now.tv_sec} * 1000000000 + now.tv_nsec;
+}
+
+struct TWindowAdd {
+  double Seconds = 0;  // until the last row is drawn
+  double LongestStallMs = 0;
+  double StallCpuMs = 0;    // the window thread's processor time in that stall
+  double LongestCpuMs = 0;  // the most processor time between two firings
+  int Rows = 0;
+};
+
+TWindowAdd TimeWindowAdd(const QString& corpus) {
   TFormMain window;
   window.show();
   QApplication::processEvents();
-  QElapsedTimer timer;
-  timer.start();
+  QElapsedTimer clock;
+  qint64 last = 0;
+  qint64 lastCpu = ThreadCpuNs();
+  qint64 longest = 0;
+  qint64 longestCpu = 0;
+  qint64 stallCpu = 0;
+  auto gap = [&] {
+    qint64 now = clock.nsecsElapsed();
+    qint64 cpu = ThreadCpuNs();
+    if (now - last > longest) {
+      longest = now - last;
+      stallCpu = cpu - lastCpu;
+    }
+    longestCpu = std::max(longestCpu, cpu - lastCpu);
+    last = now;
+    lastCpu = cpu;
+  };
+  QTimer probe;
+  probe.setTimerType(Qt::PreciseTimer);
+  probe.setInterval(1);
+  QObject::connect(&probe, &QTimer::timeout, gap);
+  clock.start();
+  probe.start();
   window.AddPaths({corpus});
+  WaitForLoad(window);
+  window.List()->viewport()->repaint();  // the last rows, drawn
   QApplication::processEvents();
-  double seconds = timer.nsecsElapsed() / 1e9;
-  *rows = window.Model()->rowCount();
-  return seconds;
+  gap();
+  TWindowAdd result;
+  result.Seconds = clock.nsecsElapsed() / 1e9;
+  result.LongestStallMs = longest / 1e6;
+  result.StallCpuMs = stallCpu / 1e6;
+  result.LongestCpuMs = longestCpu / 1e6;
+  result.Rows = window.Model()->rowCount();
+  return result;
 }
 
 }  // namespace
 
 int main(int argc, char* argv[]) {
+  const bool cold = argc > 1 && std::strcmp(argv[1], "--cold") == 0;
+  if (cold) {
+    --argc;
+    ++argv;
+  }
   if (argc < 3) {
-    std::fprintf(stderr, "usage: %s CORPUS VELLORAN_REPORT [RUNS]\n", argv[0]);
+    std::fprintf(stderr, "usage: %s [--cold] CORPUS VELLORAN_REPORT [RUNS]\n", argv[0]);
     return 2;
   }
   qputenv("QT_QPA_PLATFORM", "offscreen");
@@ -90,22 +170,40 @@ int main(int argc, char* argv[]) {
 
   // 1. Adding through the window against the --json pass, alternating so
   // both see the same page cache. One warm-up of each first.
-  int rows = 0;
+  bool dropped = cold;
+  auto prepare = [&] {
+    if (cold) dropped = DropPageCache() && dropped;
+  };
   TimeJsonPass(report, corpus);
-  TimeWindowAdd(corpus, &rows);
-  std::vector<double> json, window;
+  TimeWindowAdd(corpus);
+  std::vector<double> json, window, stalls, stallCpu, longestCpu;
+  int rows = 0;
   for (int r = 0; r < runs; ++r) {
+    prepare();
     json.push_back(TimeJsonPass(report, corpus));
-    window.push_back(TimeWindowAdd(corpus, &rows));
+    prepare();
+    TWindowAdd add = TimeWindowAdd(corpus);
+    window.push_back(add.Seconds);
+    stalls.push_back(add.LongestStallMs);
+    stallCpu.push_back(add.StallCpuMs);
+    longestCpu.push_back(add.LongestCpuMs);
+    rows = add.Rows;
   }
-  std::printf("add %d files: window median %.3f s (spread %.3f), --json median %.3f s (spread %.3f), ratio %.2f\n",
-              rows, Median(window), Spread(window), Median(json), Spread(json), Median(window) / Median(json));
+  std::printf("add %d files (%s cache): window until the last row median %.3f s (spread %.3f), --json median %.3f s "
+              "(spread %.3f), ratio %.2f\n",
+              rows, dropped ? "cold" : (cold ? "warm: could not drop the" : "warm"), Median(window), Spread(window),
+              Median(json), Spread(json), Median(window) / Median(json));
+  std::printf("longest event-loop stall while adding: median %.1f ms, max %.1f ms; processor time of the window's "
+              "thread in it: median %.1f ms; most processor time between two timer firings: median %.1f ms, max %.1f ms\n",
+              Median(stalls), *std::max_element(stalls.begin(), stalls.end()), Median(stallCpu), Median(longestCpu),
+              *std::max_element(longestCpu.begin(), longestCpu.end()));
 
   // 2. and 3. 100 000 rows: the corpus's rows repeated, with titles made
   // distinct and shuffled so the sort has real work.
   double before = ResidentMiB();
   TFormMain form;
   form.AddPaths({corpus});
+  WaitForLoad(form);
   std::vector<TMyNodeData> base;
   for (int r = 0; r < form.Model()->rowCount(); ++r) base.push_back(form.Model()->Row(r));
   form.Model()->ClearList();

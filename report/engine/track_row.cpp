@@ -1,5 +1,7 @@
 #include "report/engine/track_row.h"
 
+#include "audiofile/load_pool.h"
+#include "toolkit/path_parts.h"
 #include "toolkit/text_codec.h"
 
 namespace {
@@ -42,9 +44,8 @@ std::string ColumnText(const TMyNodeData& row, int column) {
   }
 }
 
-void FillNode(TMyNodeData& row, const TAudioFile& audio) {
-  const TTagFull& tags = audio.Tags;
-  const TMpegTotal& stream = audio.Stream;
+void FillNode(TMyNodeData& row, const std::string& path, TAudioType type, const TTagFull& tags,
+              const TMpegTotal& stream, bool hasPreferredTag) {
   row.Album = tags.Album;
   row.Artist = tags.Artist;
   row.Comment = tags.Comment;
@@ -54,7 +55,7 @@ void FillNode(TMyNodeData& row, const TAudioFile& audio) {
   row.TrackText = Utf8Left(tags.TrackText, kTrackTextLimit);
   row.TagVersion = tags.TagVersion;
   row.Year = tags.Year;
-  row.HasTag = audio.HasPreferredTag();
+  row.HasTag = hasPreferredTag;
   row.HasTagV1 = tags.HasTagV1;
   row.HasTagV2 = tags.HasTagV2;
   row.StreamValid = stream.Valid;
@@ -67,8 +68,16 @@ void FillNode(TMyNodeData& row, const TAudioFile& audio) {
   row.FileSizeKB = stream.FileSizeKB;
   row.Encoder = stream.Encoder;
   row.ChannelMode = stream.ChannelMode;
-  row.FullPath = audio.FileName;
-  row.FileName = audio.GetShortFileName();
-  // The type LoadFile found, which is the real format of a misnamed file.
-  row.FileType = audio.FileType;
+  row.FullPath = path;
+  row.FileName = NameOf(path);
+  row.FileType = type;
+}
+
+// The type LoadFile found, which is the real format of a misnamed file.
+void FillNode(TMyNodeData& row, const TAudioFile& audio) {
+  FillNode(row, audio.FileName, audio.FileType, audio.Tags, audio.Stream, audio.HasPreferredTag());
+}
+
+void FillNode(TMyNodeData& row, const TLoadResult& result) {
+  FillNode(row, result.Path, result.FileType, result.Tags, result.Stream, result.HasPreferredTag);
 }

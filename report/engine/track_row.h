@@ -37,7 +37,11 @@ struct TMyNodeData {
   std::string FullPath;
   std::string FileName;
   TAudioType FileType = atUnknown;
+
+  friend bool operator==(const TMyNodeData&, const TMyNodeData&) = default;
 };
+
+struct TLoadResult;
 
 // The list's columns by their fixed index; the layout file, sorting and the
 // CSV export use it.
@@ -72,5 +76,11 @@ std::string_view ColumnName(int column);
 // text, so their text is empty; so is that of an index outside the list.
 std::string ColumnText(const TMyNodeData& row, int column);
 
-// Copies the values of the file loaded last into a row.
+// Copies one loaded file's values into a row: its path and type, its two
+// records, and whether it holds the tag that counts for its type.
+void FillNode(TMyNodeData& row, const std::string& path, TAudioType type, const TTagFull& tags,
+              const TMpegTotal& stream, bool hasPreferredTag);
+// The same from the file an audio object loaded last, or from a result of
+// the loading pool.
 void FillNode(TMyNodeData& row, const TAudioFile& audio);
+void FillNode(TMyNodeData& row, const TLoadResult& result);

@@ -6,7 +6,6 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMimeData>
-#include <QProgressDialog>
 #include <QSettings>
 #include <QTimer>
 #include <QUrl>
@@ -20,6 +19,7 @@
 #include "app/viewer_panel.h"
 #include "app/vt_header.h"
 #include "support/test_support.h"
+#include "window_support.h"
 #include "toolkit/product.h"
 #include "toolkit/program_info.h"
 
@@ -100,65 +100,40 @@ TEST_F(WindowFixture, StartsEmptyWithItsCaptionFoldersAndPreference) {
 TEST_F(WindowFixture, AddingThroughTheDialogPathAndTheDropPath) {
   TFormMain window;
   window.AddPaths(Paths({"ogg/tagged_stereo.ogg", "ogg/tagged_stereo.ogg", "mpeg/cover.jpg", "foundation/nothere.mp3"}));
+  ASSERT_TRUE(WaitForLoad(window));
   EXPECT_EQ(window.Model()->rowCount(), 2);
   EXPECT_EQ(window.StatusLine(), "Total: 2 Selected: 0");
+  EXPECT_EQ(window.AddReportText(), "2 added, 2 skipped");
   EXPECT_TRUE(messages.empty());
 
   // Dropped on the viewer panel or on the list: added, a folder with
-  // everything under it; the status line waits for the next selection change.
+  // everything under it; the counts follow once the load has ended.
   bool accepted = false;
   Drop(window.Viewer(), Paths({"wma/tagged.wma", "foundation"}), &accepted);
   EXPECT_TRUE(accepted);
+  ASSERT_TRUE(WaitForLoad(window));
   ASSERT_EQ(window.Model()->rowCount(), 6);
   EXPECT_EQ(window.Model()->Row(2).FileName, "tagged.wma");
   EXPECT_EQ(window.Model()->Row(3).FileName, "plain.mp3");
   EXPECT_EQ(window.Model()->Row(5).FileName, "v1v2.mp3");
-  EXPECT_EQ(window.StatusLine(), "Total: 2 Selected: 0");
+  EXPECT_EQ(window.StatusLine(), "Total: 6 Selected: 0");
   accepted = false;
   Drop(window.List()->viewport(), Paths({"wma/tagged.wma"}), &accepted);
   EXPECT_TRUE(accepted);
+  ASSERT_TRUE(WaitForLoad(window));
   ASSERT_EQ(window.Model()->rowCount(), 7);
   EXPECT_EQ(window.Model()->Row(6).FileName, "tagged.wma");
+  EXPECT_EQ(window.AddReportText(), "1 added");
   window.Action(act_SelectAll)->trigger();
   EXPECT_TRUE(window.StatusLine().startsWith("Total: 7 Selected: 7   Time: ")) << window.StatusLine().toStdString();
   window.Action(act_Unselect_all)->trigger();
   EXPECT_EQ(window.StatusLine(), "Total: 7 Selected: 0");
 }
 
-// A long add runs with a progress dialog; its Cancel stops after the
-// current file and keeps the rows added so far.
-TEST_F(WindowFixture, LongAddShowsProgressAndCanBeCancelled) {
-  test::TempDir dir;
-  for (int i = 0; i < 250; ++i)
-    fs::copy_file(test::Fixture("mpeg/short_8k.mp3"), dir.File("track" + std::to_string(1000 + i) + ".mp3"));
-  QStringList folder{QString::fromStdString(dir.Path().string())};
-  TFormMain window;
-  window.show();
-  window.AddPaths(folder);
-  EXPECT_EQ(window.Model()->rowCount(), 250);
-  EXPECT_EQ(window.Model()->Row(249).FileName, "track1249.mp3");
-
-  bool sawProgress = false;
-  bool addDisabled = false;
-  QTimer::singleShot(0, &window, [&] {
-    for (QProgressDialog* progress : window.findChildren<QProgressDialog*>()) {
-      sawProgress = progress->isVisible();
-      addDisabled = !window.Action(act_AddFiles)->isEnabled();
-      progress->cancel();
-    }
-  });
-  window.Action(act_ClearList)->trigger();
-  window.AddPaths(folder);
-  EXPECT_TRUE(sawProgress);
-  EXPECT_TRUE(addDisabled);
-  EXPECT_EQ(window.Model()->rowCount(), 1);  // cancelled while the first file loaded
-  EXPECT_TRUE(window.Action(act_AddFiles)->isEnabled());
-  EXPECT_EQ(window.StatusLine(), StatusText(window.Model()->rowCount(), 0));
-}
-
 TEST_F(WindowFixture, DeleteSelectedAndClear) {
   TFormMain window;
   window.AddPaths(Paths({"foundation/plain.mp3", "foundation/v1only.mp3", "foundation/v1v2.mp3"}));
+  ASSERT_TRUE(WaitForLoad(window));
   window.Action(act_DeleteFiles)->trigger();  // nothing selected: nothing goes
   EXPECT_EQ(window.Model()->rowCount(), 3);
   Select(window, {0, 2});
@@ -176,10 +151,12 @@ TEST_F(WindowFixture, DeleteSelectedAndClear) {
 TEST_F(WindowFixture, PreferenceSwitchRefillsRowsAndClearsTheViewer) {
   TFormMain window;
   window.AddPaths(Paths({"foundation/v1only.mp3", "apeflac/id3.flac"}));
+  ASSERT_TRUE(WaitForLoad(window));
   window.List()->setCurrentIndex(window.List()->ViewIndex(1));
   EXPECT_NE(window.Viewer()->LineText(4), "... ...");
   EXPECT_FALSE(window.Model()->Row(0).HasTag);
   window.Action(act_ID3_v1)->trigger();
+  ASSERT_TRUE(WaitForLoad(window));
   EXPECT_EQ(window.AudioFile.PreferredTag, 1);
   EXPECT_TRUE(window.Action(act_ID3_v1)->isChecked());
   EXPECT_FALSE(window.Action(act_ID3_v2)->isChecked());
@@ -187,6 +164,7 @@ TEST_F(WindowFixture, PreferenceSwitchRefillsRowsAndClearsTheViewer) {
   EXPECT_EQ(window.Model()->Row(0).FileType, atMP3v1);
   EXPECT_EQ(window.Viewer()->LineText(4), "... ...");
   window.Action(act_ID3_v2)->trigger();
+  ASSERT_TRUE(WaitForLoad(window));
   EXPECT_FALSE(window.Model()->Row(0).HasTag);
 }
 
@@ -196,6 +174,7 @@ TEST_F(WindowFixture, ViewerShowsTheFocusedRow) {
   fs::copy_file(test::Fixture("wma/tagged.wma"), copy);
   TFormMain window;
   window.AddPaths(Paths({"wma/tagged.wma"}) << QString::fromStdString(copy));
+  ASSERT_TRUE(WaitForLoad(window));
   const TMyNodeData& row = window.Model()->Row(0);
   window.List()->setCurrentIndex(window.List()->ViewIndex(0));
   TViewerPanel* viewer = window.Viewer();
@@ -220,6 +199,7 @@ TEST_F(WindowFixture, ViewerShowsTheFocusedRow) {
 TEST_F(WindowFixture, ASortKeepsTheSelectionOnItsRows) {
   TFormMain window;
   window.AddPaths(Paths({"foundation/v1v2.mp3", "wma/tagged.wma", "apeflac/tagged.ape", "apeflac/id3.flac"}));
+  ASSERT_TRUE(WaitForLoad(window));
   Select(window, {0, 1});  // Artist Two, Test Artist
   emit window.List()->header()->sectionClicked(colArtist);
   EXPECT_EQ(window.List()->header()->sortIndicatorSection(), colArtist);
@@ -239,6 +219,7 @@ TEST_F(WindowFixture, BuildReportHandsTheSelectedRowsInDisplayOrder) {
   EXPECT_TRUE(opened.empty());
 
   window.AddPaths(Paths({"foundation/v1v2.mp3", "wma/tagged.wma", "apeflac/tagged.ape", "apeflac/id3.flac"}));
+  ASSERT_TRUE(WaitForLoad(window));
   Select(window, {0, 1, 3});
   window.Model()->HeaderClick(colArtist);  // Ape, Artist Two, FLAC, Test
   window.Action(act_BuildReport)->trigger();

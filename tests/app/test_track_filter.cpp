@@ -14,6 +14,7 @@
 #include "app/vt_header.h"
 #include "audiofile/audio_file.h"
 #include "support/test_support.h"
+#include "window_support.h"
 #include "toolkit/program_info.h"
 
 namespace {
@@ -90,6 +91,7 @@ TEST(TrackFilter, WindowFilterBoxDrivesSelectionReportAndStatus) {
   TFormMain window;
   window.show();
   window.AddPaths({QString::fromStdString(test::Fixture("foundation")), QString::fromStdString(test::Fixture("apeflac/tagged.ape"))});
+  ASSERT_TRUE(WaitForLoad(window));
   const int total = window.Model()->rowCount();
   ASSERT_GE(total, 3);
   window.FilterBox()->setText("ape artist");

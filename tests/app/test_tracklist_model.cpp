@@ -1,6 +1,7 @@
 #include <QAbstractItemModelTester>
 #include <QCollator>
 #include <algorithm>
+#include <random>
 #include <QColor>
 #include <filesystem>
 #include <gtest/gtest.h>
@@ -283,6 +284,67 @@ TEST_F(ModelFixture, LyricsHintReadsTheFileAtThatMoment) {
   // The file is replaced by one without lyrics: the hint follows the file.
   fs::copy_file(test::Fixture("ogg/no_comments.ogg"), path, fs::copy_options::overwrite_existing);
   EXPECT_EQ(model.data(model.index(0, colLyrics), Qt::ToolTipRole).toString(), "No Lyrics.");
+}
+
+// Rows added to a sorted list land where a stable sort of the old rows
+// followed by the new ones would put them, batch by batch, in both
+// directions; an unsorted list takes them at its end.
+TEST_F(ModelFixture, InsertedRowsGoToTheirSortedPlace) {
+  auto rows = [](std::initializer_list<const char*> titles, uint32_t bitrate_step = 0) {
+    std::vector<TMyNodeData> out;
+    uint32_t bitrate = 64;
+    for (const char* title : titles) {
+      out.push_back(Node(title));
+      out.back().BitRate = bitrate;
+      bitrate += bitrate_step;
+    }
+    return out;
+  };
+  struct Case {
+    int column;
+    Qt::SortOrder order;
+    std::vector<TMyNodeData> old_rows, batch;
+    std::vector<std::string> titles;  // expected, top to bottom
+  } cases[] = {
+      {colTitle, Qt::AscendingOrder, rows({"a", "c", "e"}), rows({"d", "b", "c", "f", "0"}),
+       {"0", "a", "b", "c", "c", "d", "e", "f"}},
+      {colTitle, Qt::DescendingOrder, rows({"a", "c", "e"}), rows({"d", "b", "c"}), {"e", "d", "c", "c", "b", "a"}},
+      // Equal bit rates (all 64 in the batch): new rows after the old, in the order given.
+      {colBitrate, Qt::AscendingOrder, rows({"x", "y"}, 100), rows({"n1", "n2"}), {"x", "n1", "n2", "y"}},
+      {colBitrate, Qt::DescendingOrder, rows({"x", "y"}, 100), rows({"n1", "n2"}), {"y", "x", "n1", "n2"}},
+      {-1, Qt::AscendingOrder, rows({"c", "a"}), rows({"b", "d"}), {"c", "a", "b", "d"}},
+  };
+  for (const Case& c : cases) {
+    model.ClearList();
+    model.AppendRows(c.old_rows);
+    if (c.column >= 0) model.SortRows(c.column, c.order);
+    model.InsertRows(c.batch);
+    EXPECT_EQ(Column(colTitle), c.titles) << c.column << " " << c.order;
+  }
+
+  // Many batches of random titles against one stable sort of everything.
+  std::mt19937 random(7);
+  std::vector<TMyNodeData> all;
+  for (Qt::SortOrder order : {Qt::AscendingOrder, Qt::DescendingOrder}) {
+    TAudioFile other;
+    TTracklistModel inserted(other);
+    TTracklistModel sorted(other);
+    inserted.SortRows(colTitle, order);
+    all.clear();
+    for (int batch = 0; batch < 20; ++batch) {
+      std::vector<TMyNodeData> rows_of_batch;
+      for (int i = 0; i < 25; ++i) {
+        rows_of_batch.push_back(Node(std::string(1, "aAbBc"[random() % 5]) + std::to_string(random() % 10)));
+        rows_of_batch.back().Album = std::to_string(all.size() + rows_of_batch.size());
+      }
+      all.insert(all.end(), rows_of_batch.begin(), rows_of_batch.end());
+      inserted.InsertRows(rows_of_batch);
+    }
+    sorted.AppendRows(all);
+    sorted.SortRows(colTitle, order);
+    ASSERT_EQ(inserted.rowCount(), sorted.rowCount());
+    for (int r = 0; r < sorted.rowCount(); ++r) ASSERT_EQ(inserted.Row(r), sorted.Row(r)) << "row " << r;
+  }
 }
 
 TEST(Tracklist, StatusText) { EXPECT_EQ(StatusText(12, 3), "Total: 12 Selected: 3"); }

@@ -14,6 +14,7 @@
 #include "app/tracklist_model.h"
 #include "app/viewer_panel.h"
 #include "support/test_support.h"
+#include "window_support.h"
 
 namespace {
 
@@ -55,6 +56,7 @@ TEST(WindowLook, LongPathsShortenTheViewerLinesAndNeverWidenTheWindow) {
   QApplication::processEvents();
   const QSize before = window.size();
   window.AddPaths({QString::fromStdString(path)});
+  ASSERT_TRUE(WaitForLoad(window));
   ASSERT_EQ(window.Model()->rowCount(), 1);
   window.List()->setCurrentIndex(window.List()->ViewIndex(0));
   QApplication::processEvents();

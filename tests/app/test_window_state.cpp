@@ -13,6 +13,7 @@
 #include "app/track_view.h"
 #include "app/tracklist_model.h"
 #include "support/test_support.h"
+#include "window_support.h"
 #include "toolkit/program_info.h"
 
 namespace {
@@ -61,6 +62,7 @@ TEST_F(StateFixture, UndoBringsBackTheLastDeleteOrClear) {
   window.show();
   window.AddPaths(FixturePaths({"foundation/plain.mp3", "foundation/v1only.mp3", "foundation/v1v2.mp3",
                                 "apeflac/tagged.ape"}));
+  ASSERT_TRUE(WaitForLoad(window));
   const std::vector<std::string> all = FileNames(*window.Model());
   ASSERT_EQ(all.size(), 4u);
   EXPECT_FALSE(window.Action(act_Undo)->isEnabled());
@@ -84,6 +86,7 @@ TEST_F(StateFixture, UndoBringsBackTheLastDeleteOrClear) {
   Select(window, {0});
   window.Action(act_DeleteFiles)->trigger();
   window.AddPaths(FixturePaths({"foundation/plain.mp3"}));
+  ASSERT_TRUE(WaitForLoad(window));
   EXPECT_FALSE(window.Action(act_Undo)->isEnabled());
   window.Action(act_Undo)->trigger();
   EXPECT_EQ(window.Model()->rowCount(), 4);
@@ -96,6 +99,7 @@ TEST_F(StateFixture, SelectionTotalsInTheStatusLine) {
   EXPECT_EQ(SelectionTotalsText(500 * 3600, 3 * 1024 * 1024), "Time: 500:00:00  Size: 3.00 GB");
   TFormMain window;
   window.AddPaths(FixturePaths({"foundation/plain.mp3", "apeflac/tagged.ape"}));
+  ASSERT_TRUE(WaitForLoad(window));
   Select(window, {0, 1});
   const TTracklistModel& model = *window.Model();
   QString expected = StatusText(2, 2) + "   " +
@@ -123,6 +127,7 @@ TEST_F(StateFixture, StateIsRememberedAcrossARestart) {
     window.AddPaths({folder});
     window.AddPaths({other});
     window.AddPaths({folder});
+    ASSERT_TRUE(WaitForLoad(window));
     EXPECT_EQ(window.RecentFolders(), (QStringList{folder, other}));
     geometry = window.geometry();
     sizes = window.Splitter()->sizes();
@@ -145,6 +150,7 @@ TEST_F(StateFixture, StateIsRememberedAcrossARestart) {
   ASSERT_EQ(recent->actions().size(), 2);
   EXPECT_EQ(recent->actions()[1]->text(), other);
   recent->actions()[1]->trigger();
+  ASSERT_TRUE(WaitForLoad(again));
   EXPECT_GT(again.Model()->rowCount(), 0);
 }
 
@@ -156,8 +162,10 @@ TEST_F(StateFixture, RecentFoldersKeepTenWithoutRepeats) {
     std::filesystem::create_directory(dir.File("f" + std::to_string(i)));
     added.prepend(QString::fromStdString(dir.File("f" + std::to_string(i))));
     window.AddPaths({added.first()});
+    ASSERT_TRUE(WaitForLoad(window));
   }
   window.AddPaths({added[5]});
+  ASSERT_TRUE(WaitForLoad(window));
   QStringList recent = window.RecentFolders();
   ASSERT_EQ(recent.size(), 10);
   EXPECT_EQ(recent[0], added[5]);

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <stdexcept>
 #include <thread>
@@ -37,6 +40,7 @@ TLoadResult LoadAlone(const std::string& path, const TLoadOptions& options) {
   result.FileType = audio.FileType;
   result.Tags = audio.Tags;
   result.Stream = audio.Stream;
+  result.HasPreferredTag = audio.HasPreferredTag();
   return result;
 }
 
@@ -46,6 +50,7 @@ void ExpectSameResult(const TLoadResult& got, const TLoadResult& want) {
   EXPECT_EQ(got.FileType, want.FileType) << want.Path;
   EXPECT_TRUE(got.Tags == want.Tags) << want.Path;
   EXPECT_TRUE(got.Stream == want.Stream) << want.Path;
+  EXPECT_EQ(got.HasPreferredTag, want.HasPreferredTag) << want.Path;
   EXPECT_EQ(got.Error, "") << want.Path;
 }
 
@@ -173,6 +178,22 @@ TEST(LoadPool, FeedsThatEndEarlyOrFail) {
     // Dropped while results are waiting and the feed is blocked.
     TLoadPool pool({3, 1, false, 3}, FeedOf(paths));
   }
+}
+
+// A pool for a user interface runs its threads below the priority of the
+// thread that made it; others keep it.
+TEST(LoadPool, BackgroundThreadsRunAtALowerPriority) {
+  const int own = getpriority(PRIO_PROCESS, static_cast<id_t>(gettid()));
+  for (bool background : {false, true}) {
+    std::atomic<int> feedPriority{-100};
+    TLoadOptions options;
+    options.Workers = 1;
+    options.Background = background;
+    TLoadPool pool(options, [&](const TLoadAdd&) { feedPriority = getpriority(PRIO_PROCESS, static_cast<id_t>(gettid())); });
+    EXPECT_FALSE(pool.Next());
+    EXPECT_EQ(feedPriority, background ? std::min(own + 10, 19) : own) << background;
+  }
+  EXPECT_EQ(getpriority(PRIO_PROCESS, static_cast<id_t>(gettid())), own);
 }
 
 TEST(LoadPool, DefaultWorkerCountSuitsStorage) {

@@ -3,10 +3,13 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "audiofile/audio_file.h"
+#include "audiofile/load_pool.h"
 #include "report/engine/track_row.h"
 #include "support/test_support.h"
 
@@ -34,6 +37,35 @@ TEST(TrackRow, EveryCellOfALoadedFile) {
   // Lyrics and picture show as icons, not text; the row still knows of them.
   EXPECT_TRUE(row.HasLyrics && row.HasPicture);
   EXPECT_TRUE(row.HasTagV1 && !row.HasTagV2);
+}
+
+// A row filled from a loading pool's result is the row filled from the
+// audio object that loaded the same file, under either ID3 preference.
+TEST(TrackRow, FromAPoolResultAsFromTheAudioObject) {
+  const std::vector<std::string> files = {
+      "foundation/v1only.mp3", "foundation/v1v2.mp3", "apeflac/id3.flac", "apeflac/tagged.ape",
+      "wma/tagged.wma",        "ogg/tagged_stereo.ogg", "mpeg/cover.jpg",
+  };
+  for (int preferred : {1, 2}) {
+    TLoadOptions options;
+    options.PreferredTag = preferred;
+    options.Workers = 2;
+    TLoadPool pool(options, [&](const TLoadAdd& add) {
+      for (const std::string& f : files) add(test::Fixture(f));
+    });
+    TAudioFile audio;
+    audio.SetPreferredTag(preferred);
+    for (const std::string& f : files) {
+      std::optional<TLoadResult> result = pool.Next();
+      ASSERT_TRUE(result);
+      audio.FileName = test::Fixture(f);
+      audio.LoadFile();
+      TMyNodeData fromAudio, fromResult;
+      FillNode(fromAudio, audio);
+      FillNode(fromResult, *result);
+      EXPECT_TRUE(fromAudio == fromResult) << f << " preferring ID3v" << preferred;
+    }
+  }
 }
 
 // Every text column shows its own field: with each field of a row set to a

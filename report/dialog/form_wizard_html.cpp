@@ -17,6 +17,7 @@
 #include <QWebEngineView>
 #include <array>
 
+#include "report/dialog/export_prompts.h"
 #include "report/dialog/pie_gauge.h"
 #include "report/dialog/preview_page.h"
 #include "report/engine/templates.h"
@@ -219,9 +220,12 @@ void TFormWizardHTML::PrepareWizard() {
   FillCharsetList();
   FLoading = false;
 
-  // The report is proposed beside the first file.
+  // The report is proposed in the folder of the last export, or beside the
+  // first file when there was none.
   const std::vector<std::string>& files = FEngine->FAudioFile.FileList;
-  const TReportRequest request = FEngine->DefaultRequest(files.empty() ? std::string() : FolderOf(files.front()));
+  std::string folder = LastExportFolder().toStdString();
+  if (folder.empty() && !files.empty()) folder = FolderOf(files.front());
+  const TReportRequest request = FEngine->DefaultRequest(folder);
   HFileName->setText(FromUtf8(request.OutputFileName));
   HTitle->setText(FromUtf8(request.Title));
   FEngine->FImageName = request.ImageName;
@@ -275,7 +279,17 @@ void TFormWizardHTML::ComboTemplatesChange() { RunReport(TReportMode::Preview); 
 
 void TFormWizardHTML::btnPreviewClick() { RunReport(TReportMode::Preview); }
 
-void TFormWizardHTML::ExportNowClick() { RunReport(TReportMode::Export); }
+// Asks before creating folders or replacing files, and says where the
+// report went.
+void TFormWizardHTML::ExportNowClick() {
+  if (FLoading || IsGenerating()) return;
+  TakeFields();
+  if (!ConfirmExport(this, FEngine->ExportFiles())) return;
+  if (RunReport(TReportMode::Export) != TReportResult::Done) return;
+  const QString written = FromUtf8(FEngine->FWrittenPath);
+  RememberExportFolder(FromUtf8(FolderOf(FEngine->FWrittenPath)));
+  TellReportSaved(this, written);
+}
 
 void TFormWizardHTML::BtnRefreshClick() {
   if (IsGenerating()) return;
@@ -293,19 +307,23 @@ void TFormWizardHTML::btChengeNameClick() {
   if (!chosen.isEmpty()) HFileName->setText(chosen.first());
 }
 
-TReportResult TFormWizardHTML::RunReport(TReportMode mode) {
-  if (FLoading || IsGenerating()) return TReportResult::Ignored;
+void TFormWizardHTML::TakeFields() {
   TReportEngine& engine = *FEngine;
   engine.FTemplateName = ComboTemplates->count() > 0 ? ComboTemplates->currentText().toStdString() : std::string();
   engine.FTitle = HTitle->text().toStdString();
   engine.FCharsetLine = HCharset->text().toStdString();
   engine.FOutputFileName = HFileName->text().toStdString();
+}
+
+TReportResult TFormWizardHTML::RunReport(TReportMode mode) {
+  if (FLoading || IsGenerating()) return TReportResult::Ignored;
+  TakeFields();
 
   // Disabling the button that was pressed moves the focus on; it goes back
   // once the controls are on again.
   QPointer<QWidget> focused = focusWidget();
   SetGenerating(true);
-  const TReportResult result = engine.BuildReport(mode);
+  const TReportResult result = FEngine->BuildReport(mode);
   SetGenerating(false);
   // A request that found no template turns Preview off until the list is
   // filled again; any other request turns it back on.

@@ -78,6 +78,8 @@ class TFormWizardHTML : public QDialog {
   void ExportNowClick();
   void BtnRefreshClick();
   void btChengeNameClick();
+  // Hands the dialog's fields to the engine.
+  void TakeFields();
   // One generation with the dialog's fields; refuses while one runs or
   // while the dialog is still being set up.
   TReportResult RunReport(TReportMode mode);

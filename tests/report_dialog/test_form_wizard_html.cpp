@@ -9,6 +9,8 @@
 #include <QDesktopServices>
 #include <QFileDialog>
 #include <QLineEdit>
+#include <QMessageBox>
+#include <QSettings>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
@@ -59,6 +61,40 @@ class TUrlCatcher : public QObject {
   void Open(const QUrl& url) { Opened << url; }
 };
 
+// Answers the message boxes that come up while it lives, one answer (the
+// caption of the button to click) per box in turn, and notes what each box
+// said. A box beyond the answers is closed and noted, so a test cannot hang.
+class TBoxAnswerer : public QObject {
+ public:
+  struct TSeen {
+    QString Name;
+    QString Text;
+    QString Detail;
+  };
+
+  explicit TBoxAnswerer(QStringList answers) : answers_(std::move(answers)) {
+    connect(&timer_, &QTimer::timeout, this, &TBoxAnswerer::Answer);
+    timer_.start(10);
+  }
+  std::vector<TSeen> Seen;
+
+ private:
+  void Answer() {
+    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    if (!box || box == last_) return;
+    last_ = box;
+    Seen.push_back({box->objectName(), box->text(), box->informativeText()});
+    const QString answer = answers_.value(static_cast<int>(Seen.size()) - 1);
+    for (QAbstractButton* button : box->buttons())
+      if (!answer.isEmpty() && button->text().remove(QLatin1Char('&')) == answer) return button->click();
+    box->reject();
+  }
+
+  QStringList answers_;
+  QTimer timer_;
+  QPointer<QMessageBox> last_;
+};
+
 template <class TWidget>
 TWidget* Control(QWidget& dialog, const char* name) {
   auto* widget = dialog.findChild<TWidget*>(QLatin1String(name));
@@ -70,6 +106,7 @@ class FormWizardHtml : public testing::Test {
  protected:
   void SetUp() override {
     test::UserMessages().clear();
+    QSettings(QStringLiteral("Velloran"), QStringLiteral("Velloran")).clear();
     SetProgramPath(program_.File("velloran"));
     fs::create_directories(program_.Path() / "Templates");
     fs::create_directories(program_.Path() / "temp");
@@ -319,9 +356,12 @@ TEST_F(FormWizardHtml, ExportWritesTheReportAsHtmWithThePictureBesideIt) {
   const fs::path target = music_.Path() / "out" / "sub" / "My Report.html";
   Control<QLineEdit>(*dialog, "HFileName")->setText(QString::fromStdString(target.string()));
   Control<QLineEdit>(*dialog, "HTitle")->setText("Typed title");
+  TBoxAnswerer answerer({"Create", "Close"});
   Control<QPushButton>(*dialog, "ExportNow")->click();
 
   EXPECT_TRUE(test::UserMessages().empty());
+  ASSERT_EQ(answerer.Seen.size(), 2u);
+  EXPECT_EQ(answerer.Seen[1].Text.toStdString(), "Report saved: " + (music_.Path() / "out" / "sub" / "My Report.htm").string());
   const fs::path written = music_.Path() / "out" / "sub" / "My Report.htm";
   EXPECT_FALSE(fs::exists(target));
   const std::string page = test::ReadAll(written.string());
@@ -330,6 +370,148 @@ TEST_F(FormWizardHtml, ExportWritesTheReportAsHtmWithThePictureBesideIt) {
   EXPECT_EQ(test::ReadAll((written.parent_path() / "2003 Harbour.png").string()), cover_);
   // The dialog stays open for another export.
   EXPECT_TRUE(Control<QPushButton>(*dialog, "ExportNow")->isEnabled());
+}
+
+// An export that would replace files asks first and names them: the page,
+// and the picture when the template shows it. Declining writes nothing.
+TEST_F(FormWizardHtml, ExportAsksBeforeReplacingFiles) {
+  AddTemplate("album.htm", kCoverTemplate);
+  AddTemplate("plain.htm", kPlainTemplate);
+  const std::string page = music_.File("2003 Harbour.htm");
+  const std::string picture = music_.File("2003 Harbour.png");
+  const std::string both = "These files already exist. Replace them?";
+  auto one = [](const std::string& file) { return file + " already exists. Replace it?"; };
+  struct Case {
+    const char* label;
+    const char* template_name;
+    bool page_there;
+    bool picture_there;
+    const char* answer;
+    std::string question;  // empty: no question
+    bool written;
+  };
+  const std::vector<Case> cases = {
+      {"nothing there", "album.htm", false, false, "", "", true},
+      {"page there, declined", "album.htm", true, false, "Cancel", one(page), false},
+      {"page there, replaced", "album.htm", true, false, "Replace", one(page), true},
+      {"picture there", "album.htm", false, true, "Cancel", one(picture), false},
+      {"both there", "album.htm", true, true, "Replace", both, true},
+      {"picture there, template without it", "plain.htm", false, true, "", "", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    fs::remove(page);
+    fs::remove(picture);
+    if (c.page_there) test::WriteAll(page, "old page");
+    if (c.picture_there) test::WriteAll(picture, "old picture");
+    auto dialog = Prepared(Album());
+    auto* templates = Control<QComboBox>(*dialog, "ComboTemplates");
+    templates->setCurrentIndex(templates->findText(c.template_name));
+    ASSERT_EQ(Control<QLineEdit>(*dialog, "HFileName")->text().toStdString(), page);
+
+    const bool asked = !c.question.empty();
+    TBoxAnswerer answerer(asked ? QStringList{c.answer, "Close"} : QStringList{"Close"});
+    Control<QPushButton>(*dialog, "ExportNow")->click();
+
+    const size_t boxes = (asked ? 1u : 0u) + (c.written ? 1u : 0u);
+    ASSERT_EQ(answerer.Seen.size(), boxes);
+    if (asked) {
+      EXPECT_EQ(answerer.Seen[0].Name, "ConfirmReplace");
+      EXPECT_EQ(answerer.Seen[0].Text.toStdString(), c.question);
+      EXPECT_EQ(answerer.Seen[0].Detail.toStdString(), c.question == both ? page + "\n" + picture : "");
+    }
+    EXPECT_EQ(fs::exists(page) && test::ReadAll(page) != "old page", c.written);
+    if (c.written) {
+      EXPECT_EQ(answerer.Seen.back().Name, "ReportSaved");
+    }
+    // The picture goes out only with the page and only for a template that shows it.
+    const bool picture_written = c.written && std::string(c.template_name) == "album.htm";
+    if (fs::exists(picture)) {
+      EXPECT_EQ(test::ReadAll(picture) == cover_, picture_written);
+    }
+  }
+}
+
+// A folder that does not exist is made only when the user says so; the
+// question names the first folder that would be new.
+TEST_F(FormWizardHtml, ExportAsksBeforeCreatingFolders) {
+  AddTemplate("plain.htm", kPlainTemplate);
+  const fs::path top = music_.Path() / "typo";
+  const fs::path folder = top / "deeper" / "reports";
+  for (const char* answer : {"Cancel", "Create"}) {
+    SCOPED_TRACE(answer);
+    auto dialog = Prepared(Album());
+    Control<QLineEdit>(*dialog, "HFileName")->setText(QString::fromStdString((folder / "list.htm").string()));
+    TBoxAnswerer answerer({answer, "Close"});
+    Control<QPushButton>(*dialog, "ExportNow")->click();
+
+    ASSERT_FALSE(answerer.Seen.empty());
+    EXPECT_EQ(answerer.Seen[0].Name, "ConfirmCreateFolder");
+    EXPECT_EQ(answerer.Seen[0].Text.toStdString(), "The folder " + folder.string() + " does not exist. Create it?");
+    EXPECT_EQ(answerer.Seen[0].Detail.toStdString(), "New folders start at " + top.string() + ".");
+    const bool create = std::string(answer) == "Create";
+    EXPECT_EQ(fs::exists(top), create);
+    EXPECT_EQ(fs::exists(folder / "list.htm"), create);
+    EXPECT_EQ(answerer.Seen.size(), create ? 2u : 1u);
+  }
+  // A missing folder inside an existing one: nothing more to say.
+  auto dialog = Prepared(Album());
+  Control<QLineEdit>(*dialog, "HFileName")->setText(QString::fromStdString((folder / "new" / "list.htm").string()));
+  TBoxAnswerer answerer({"Create", "Close"});
+  Control<QPushButton>(*dialog, "ExportNow")->click();
+  ASSERT_EQ(answerer.Seen.size(), 2u);
+  EXPECT_TRUE(answerer.Seen[0].Detail.isEmpty());
+  EXPECT_TRUE(fs::exists(folder / "new" / "list.htm"));
+}
+
+// After an export the dialog says where the report went and opens it, or
+// its folder, in the user's own programs.
+TEST_F(FormWizardHtml, ExportSaysWhereTheReportWentAndOpensIt) {
+  AddTemplate("plain.htm", kPlainTemplate);
+  TUrlCatcher catcher;
+  QDesktopServices::setUrlHandler("file", &catcher, "Open");
+  const std::string page = music_.File("2003 Harbour.htm");
+  for (const char* answer : {"Open", "Show folder", "Close"}) {
+    auto dialog = Prepared(Album());
+    // Asked to replace the page of the run before.
+    TBoxAnswerer answerer(fs::exists(page) ? QStringList{"Replace", answer} : QStringList{answer});
+    Control<QPushButton>(*dialog, "ExportNow")->click();
+    ASSERT_FALSE(answerer.Seen.empty());
+    EXPECT_EQ(answerer.Seen.back().Text.toStdString(), "Report saved: " + page);
+  }
+  QDesktopServices::unsetUrlHandler("file");
+  ASSERT_EQ(catcher.Opened.size(), 2);
+  EXPECT_EQ(catcher.Opened[0], QUrl::fromLocalFile(QString::fromStdString(page)));
+  EXPECT_EQ(catcher.Opened[1], QUrl::fromLocalFile(QString::fromStdString(music_.Path().string())));
+}
+
+// The report is proposed in the folder of the last export (kept across
+// runs), beside the first file before any export or when that folder is gone.
+TEST_F(FormWizardHtml, ProposesTheFolderOfTheLastExport) {
+  AddTemplate("plain.htm", kPlainTemplate);
+  test::TempDir elsewhere;
+  auto first = Prepared(Album());
+  EXPECT_EQ(Control<QLineEdit>(*first, "HFileName")->text().toStdString(), music_.File("2003 Harbour.htm"));
+  Control<QLineEdit>(*first, "HFileName")->setText(QString::fromStdString(elsewhere.File("mine.htm")));
+  {
+    TBoxAnswerer answerer({"Close"});
+    Control<QPushButton>(*first, "ExportNow")->click();
+  }
+  first.reset();
+
+  auto next = Prepared(Album());
+  EXPECT_EQ(Control<QLineEdit>(*next, "HFileName")->text().toStdString(), elsewhere.File("2003 Harbour.htm"));
+  // A declined export changes nothing.
+  Control<QLineEdit>(*next, "HFileName")->setText(QString::fromStdString(music_.File("missing/x.htm")));
+  {
+    TBoxAnswerer answerer({"Cancel"});
+    Control<QPushButton>(*next, "ExportNow")->click();
+  }
+  next.reset();
+  EXPECT_EQ(Control<QLineEdit>(*Prepared(Album()), "HFileName")->text().toStdString(), elsewhere.File("2003 Harbour.htm"));
+
+  fs::remove_all(elsewhere.Path());
+  EXPECT_EQ(Control<QLineEdit>(*Prepared(Album()), "HFileName")->text().toStdString(), music_.File("2003 Harbour.htm"));
 }
 
 TEST_F(FormWizardHtml, ChangeTakesTheFileNameFromTheSaveDialogOnlyWhenConfirmed) {

@@ -4,6 +4,7 @@
 
 #include "report/dialog/form_wizard_html.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
 #include <QDesktopServices>
@@ -17,6 +18,7 @@
 #include <QTimer>
 #include <QWebEngineView>
 #include <filesystem>
+#include <memory>
 #include <gtest/gtest.h>
 
 #include "report/dialog/pie_gauge.h"
@@ -223,6 +225,10 @@ TEST_F(FormWizardHtml, CharsetListWritesTheMetaLineOnlyWhenTheUserPicks) {
   EXPECT_EQ(list->itemText(0), "Western (Latin 1) ");
   EXPECT_EQ(list->itemText(17), "Unicode (UTF-8) ");
   EXPECT_EQ(list->itemText(18), "Other");
+  // The drop-down shows the longest label uncut, though the field is narrow.
+  const QString longest = list->itemText(7);
+  EXPECT_GE(list->view()->minimumWidth(), list->view()->fontMetrics().horizontalAdvance(longest));
+  EXPECT_LT(list->width(), list->view()->fontMetrics().horizontalAdvance(longest));
 
   struct Pick {
     int entry;
@@ -259,6 +265,131 @@ TEST_F(FormWizardHtml, CharsetListWritesTheMetaLineOnlyWhenTheUserPicks) {
   // Leaving the field without typing rewrites nothing either.
   emit typing->editingFinished();
   EXPECT_EQ(dialog->CharsetLine(), "kept");
+}
+
+// Typing in the title or charset line, or picking a charset, previews the
+// report again once the user pauses: one preview for a burst of keys, none
+// for the fields the dialog fills itself, none for a long list until asked.
+TEST_F(FormWizardHtml, PreviewFollowsTitleAndCharsetAfterAPause) {
+  AddTemplate("plain.htm", "<html><head>\n<!-- {charset} -->\n<title>{page_title}</title></head><body>\n</body></html>\n");
+  const int pause = TFormWizardHTML::kLivePreviewDelayMs;
+  struct Case {
+    const char* label;
+    size_t files;
+    bool follows;
+  };
+  for (const Case& c : {Case{"short list", 2, true}, Case{"list at the limit", TFormWizardHTML::kLivePreviewLimit, true},
+                        Case{"long list", TFormWizardHTML::kLivePreviewLimit + 1, false}}) {
+    SCOPED_TRACE(c.label);
+    std::vector<std::string> files = Album();
+    files.resize(c.files, files.back());
+    auto dialog = Prepared(files);
+    int previews = 0;
+    auto show = dialog->Engine().OnShowPreview;
+    dialog->Engine().OnShowPreview = [&](const std::string& path) {
+      ++previews;
+      show(path);
+    };
+    QTest::qWait(2 * pause);
+    EXPECT_EQ(previews, 0) << "the fields filled on opening started a preview";
+
+    auto* title = Control<QLineEdit>(*dialog, "HTitle");
+    title->clear();
+    QTest::keyClicks(title, "Live title");
+    EXPECT_EQ(previews, 0) << "no pause yet";
+    if (c.follows) {
+      EXPECT_TRUE(QTest::qWaitFor([&] { return previews > 0; }, 10000));
+      QTest::qWait(2 * pause);
+      EXPECT_EQ(previews, 1);
+      EXPECT_NE(test::ReadAll(TempFile("album_preview.htm")).find("<title>Live title</title>"), std::string::npos);
+
+      emit Control<QComboBox>(*dialog, "HDefault")->activated(17);
+      EXPECT_TRUE(QTest::qWaitFor([&] { return previews == 2; }, 10000));
+      EXPECT_NE(test::ReadAll(TempFile("album_preview.htm")).find(CharsetMetaLine("utf-8")), std::string::npos);
+      Control<QLineEdit>(*dialog, "HCharset")->setFocus();
+      QTest::keyClick(Control<QLineEdit>(*dialog, "HCharset"), Qt::Key_Backspace);
+      EXPECT_TRUE(QTest::qWaitFor([&] { return previews == 3; }, 10000));
+    } else {
+      QTest::qWait(3 * pause);
+      EXPECT_EQ(previews, 0);
+      EXPECT_FALSE(Control<QPushButton>(*dialog, "btnPreview")->toolTip().isEmpty());
+      Control<QPushButton>(*dialog, "btnPreview")->click();
+      EXPECT_EQ(previews, 1);
+    }
+  }
+}
+
+// A change made while a preview is being built is not lost: another
+// preview follows once that one is done.
+TEST_F(FormWizardHtml, AChangeDuringAPreviewGetsAPreviewOfItsOwn) {
+  AddTemplate("plain.htm", "<html><head><title>{page_title}</title></head><body>\n</body></html>\n");
+  auto dialog = Prepared(Album());
+  TReportEngine& engine = dialog->Engine();
+  auto let_events_run = engine.OnProcessEvents;
+  bool typed = false;
+  engine.OnProcessEvents = [&] {
+    let_events_run();
+    if (typed) return;
+    typed = true;
+    auto* title = Control<QLineEdit>(*dialog, "HTitle");
+    title->clear();
+    QTest::keyClicks(title, "Typed meanwhile");
+    // The pause runs out while the engine is still busy.
+    QTest::qWait(2 * TFormWizardHTML::kLivePreviewDelayMs);
+  };
+  Control<QPushButton>(*dialog, "btnPreview")->click();
+  ASSERT_TRUE(typed);
+  EXPECT_EQ(test::ReadAll(TempFile("album_preview.htm")).find("Typed meanwhile"), std::string::npos);
+  EXPECT_TRUE(QTest::qWaitFor(
+      [&] { return test::ReadAll(TempFile("album_preview.htm")).find("<title>Typed meanwhile</title>") != std::string::npos; },
+      10000));
+}
+
+// Without templates, typing does not bring up the "not found" message
+// again and again.
+TEST_F(FormWizardHtml, WithoutTemplatesTypingStartsNoPreview) {
+  fs::remove_all(program_.Path() / "Templates");
+  auto dialog = Prepared(Album());
+  QTest::keyClicks(Control<QLineEdit>(*dialog, "HTitle"), " more");
+  QTest::qWait(3 * TFormWizardHTML::kLivePreviewDelayMs);
+  EXPECT_TRUE(test::UserMessages().empty());
+}
+
+// A new title keeps the preview where the user scrolled it; another
+// template opens at the top of its page.
+TEST_F(FormWizardHtml, PreviewKeepsItsPlaceUnlessTheTemplateChanges) {
+  std::string tall = "<html><head><title>{page_title}</title></head><body>\n";
+  for (int i = 0; i < 200; ++i) tall += "<p>line " + std::to_string(i) + "</p>\n";
+  tall += "</body></html>\n";
+  AddTemplate("a.htm", tall);
+  AddTemplate("b.htm", tall);
+  auto dialog = Prepared(Album());
+  auto* view = Control<QWebEngineView>(*dialog, "WebBrowser");
+  ASSERT_TRUE(ShowPreview(*dialog));
+  // Asked of the page itself, after whatever script the dialog ran on it.
+  auto scrolled = [&] {
+    auto answer = std::make_shared<int>(-1);
+    view->page()->runJavaScript("window.scrollY", [answer](const QVariant& y) { *answer = y.toInt(); });
+    if (!QTest::qWaitFor([&] { return *answer >= 0; }, 10000)) ADD_FAILURE() << "the page did not answer";
+    return *answer;
+  };
+  auto load = [&](const std::function<void()>& act) {
+    QSignalSpy loaded(view, &QWebEngineView::loadFinished);
+    act();
+    return loaded.wait(30000);
+  };
+
+  view->page()->runJavaScript("window.scrollTo(0, 600);");
+  ASSERT_TRUE(QTest::qWaitFor([&] { return scrolled() == 600; }, 10000));
+  ASSERT_TRUE(load([&] { QTest::keyClicks(Control<QLineEdit>(*dialog, "HTitle"), "!"); }));
+  EXPECT_TRUE(QTest::qWaitFor([&] { return scrolled() == 600; }, 10000)) << scrolled();
+
+  auto* templates = Control<QComboBox>(*dialog, "ComboTemplates");
+  ASSERT_TRUE(load([&] {
+    templates->setCurrentIndex(1);
+    emit templates->activated(1);
+  }));
+  EXPECT_TRUE(QTest::qWaitFor([&] { return scrolled() == 0; }, 10000)) << scrolled();
 }
 
 TEST_F(FormWizardHtml, TemplatesAreListedInLowerCaseAndOpenedWhateverTheirCase) {
@@ -520,6 +651,7 @@ TEST_F(FormWizardHtml, ChangeTakesTheFileNameFromTheSaveDialogOnlyWhenConfirmed)
   auto* change = Control<QPushButton>(*dialog, "btChengeName");
   auto* save = Control<QFileDialog>(*dialog, "SaveDialog");
   const QString proposed = name->text();
+  EXPECT_EQ(save->nameFilters(), QStringList{"HTML pages (*.htm *.html)"});
 
   QString offered;
   QTimer::singleShot(0, save, [&] {

@@ -421,6 +421,7 @@ void TFormWizardHTML::done(int result) {
     FCloseResult = result;
     return;
   }
+  FLiveTimer->stop();
   QDialog::done(result);
 }
 

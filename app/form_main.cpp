@@ -30,6 +30,7 @@
 
 #include "app/form_about.h"
 #include "app/icon_provider.h"
+#include "app/row_colors.h"
 #include "app/track_filter.h"
 #include "app/track_view.h"
 #include "app/tracklist_model.h"
@@ -166,6 +167,7 @@ QWidget* TFormMain::MakeListArea() {
     FFilterBox->selectAll();
   });
   FFilterBox->installEventFilter(this);
+  ApplyPalette();
 
   auto* area = new QWidget;
   auto* layout = new QVBoxLayout(area);
@@ -177,6 +179,17 @@ QWidget* TFormMain::MakeListArea() {
 }
 
 void TFormMain::SetFilterText(const QString& text) { FFilterBox->setText(text); }
+
+void TFormMain::ApplyPalette() {
+  QPalette box = FFilterBox->palette();
+  box.setColor(QPalette::PlaceholderText, PlaceholderColor(palette()));
+  FFilterBox->setPalette(box);
+}
+
+void TFormMain::changeEvent(QEvent* event) {
+  QMainWindow::changeEvent(event);
+  if (event->type() == QEvent::PaletteChange && FFilterBox) ApplyPalette();
+}
 
 bool TFormMain::eventFilter(QObject* watched, QEvent* event) {
   if (watched == FFilterBox && event->type() == QEvent::KeyPress &&

@@ -61,6 +61,9 @@ class TFormMain : public QMainWindow {
   void showEvent(QShowEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
+  // A new palette (a theme switched) gives the filter box a readable
+  // placeholder again.
+  void changeEvent(QEvent* event) override;
 
  private:
   void CreateActions();
@@ -76,6 +79,8 @@ class TFormMain : public QMainWindow {
   void SetBusy(bool busy);
   void UndoRemoval();
   void RestoreSettings();
+  // The colours the window derives from the palette beyond the list's rows.
+  void ApplyPalette();
   void RememberFolder(const QString& folder);
   void FillRecentMenu();
   void ShowButtonBarMenu(const QPoint& pos);

@@ -39,6 +39,8 @@ class TFormMain : public QMainWindow {
   void ClearList();
   void SetPreference(int version);
   void BuildReport();
+  // Asks for a file and writes the list into it as CSV (TTrackView::CsvText).
+  void ExportListAsCsv();
   void UpdateStatus();
 
   TAudioFile AudioFile;

@@ -54,7 +54,7 @@ TEST(ListCsv, ShownOrSelectedRowsWithTheShownColumnsInScreenOrder) {
                                 "Rock,Creep,Radiohead\r\n"
                                 "\"Pop \"\"R&B\"\"\",\"Déjà Vu, live\",Beyonce\r\n");
   view.SetColumnVisible(colArtist, false);
-  view.SetFilterText("beyonce");
+  view.SetFilterText("pop");
   EXPECT_EQ(view.CsvText(), std::string(kBom) +
                                 "Genre,Title\r\n"
                                 "Pop,Halo\r\n"

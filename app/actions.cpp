@@ -1,5 +1,7 @@
 #include "app/actions.h"
 
+#include <algorithm>
+
 const std::vector<TActionSpec>& ActionTable() {
   static const std::vector<TActionSpec> table = {
       {act_AddFiles, "act_AddFiles", "Add music files", "Add music files to tracklist", QKeySequence(Qt::CTRL | Qt::Key_O), "add-files", 0, "Add files"},
@@ -18,6 +20,7 @@ const std::vector<TActionSpec>& ActionTable() {
       {act_Homepage, "act_Homepage", "Open Homepage", "Visit homepage", {}, "homepage", 2},
       {act_SendSugg, "act_SendSugg", "Send a suggestion", "", {}, "mail", 3},
       {act_About, "act_About", "&About...", "", {}, "about", 9},
+      {act_ExportCsv, "act_ExportCsv", "Export list as CSV...", "Save the shown rows (or the selected ones) as a CSV file", {}, "export-csv", 0, "CSV"},
   };
   return table;
 }
@@ -26,8 +29,17 @@ const std::vector<int>& FileMenuEntries() {
   static const std::vector<int> entries = {
       act_AddFiles,  act_AddFolder,    act_DeleteFiles, act_Undo,    act_Refresh,     act_ClearList,   kSeparator,
       act_SelectAll, act_Unselect_all, kSeparator,      act_ID3_v1,  act_ID3_v2,      kSeparator,
-      act_BuildReport, kSeparator,     act_Exit,
+      act_BuildReport, act_ExportCsv,  kSeparator,      act_Exit,
   };
+  return entries;
+}
+
+const std::vector<int>& ButtonBarEntries() {
+  static const std::vector<int> entries = [] {
+    std::vector<int> bar = FileMenuEntries();
+    bar.erase(std::remove(bar.begin(), bar.end(), int(act_ExportCsv)), bar.end());
+    return bar;
+  }();
   return entries;
 }
 

@@ -23,6 +23,7 @@ enum TActionId : int {
   act_Homepage,
   act_SendSugg,
   act_About,
+  act_ExportCsv,
   kActionCount,
   kSeparator = -1  // in a menu list: a separator line
 };
@@ -40,7 +41,10 @@ struct TActionSpec {
 
 const std::vector<TActionSpec>& ActionTable();
 
-// The entries of the File menu, which the button bar and the list's context
-// menu show too, and of the Help menu.
+// The entries of the File menu, which the list's context menu shows too,
+// and of the Help menu.
 const std::vector<int>& FileMenuEntries();
+// The File menu's entries that the button bar shows: all but the rarely
+// used CSV export, so that the bar stays short.
+const std::vector<int>& ButtonBarEntries();
 const std::vector<int>& HelpMenuEntries();

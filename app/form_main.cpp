@@ -4,6 +4,7 @@
 #include <QActionGroup>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDir>
 #include <QDesktopServices>
 #include <QDialog>
 #include <QDialogButtonBox>
@@ -37,11 +38,13 @@
 
 #include "app/form_about.h"
 #include "app/icon_provider.h"
+#include "app/row_colors.h"
 #include "app/track_filter.h"
 #include "app/track_view.h"
 #include "app/tracklist_model.h"
 #include "app/viewer_panel.h"
 #include "app/vt_header.h"
+#include "toolkit/file_io.h"
 #include "toolkit/product.h"
 #include "toolkit/program_info.h"
 
@@ -190,6 +193,7 @@ QWidget* TFormMain::MakeListArea() {
     FFilterBox->selectAll();
   });
   FFilterBox->installEventFilter(this);
+  ApplyPalette();
 
   auto* area = new QWidget;
   auto* layout = new QVBoxLayout(area);
@@ -201,6 +205,17 @@ QWidget* TFormMain::MakeListArea() {
 }
 
 void TFormMain::SetFilterText(const QString& text) { FFilterBox->setText(text); }
+
+void TFormMain::ApplyPalette() {
+  QPalette box = FFilterBox->palette();
+  box.setColor(QPalette::PlaceholderText, PlaceholderColor(palette()));
+  FFilterBox->setPalette(box);
+}
+
+void TFormMain::changeEvent(QEvent* event) {
+  QMainWindow::changeEvent(event);
+  if (event->type() == QEvent::PaletteChange && FFilterBox) ApplyPalette();
+}
 
 bool TFormMain::eventFilter(QObject* watched, QEvent* event) {
   if (watched == FFilterBox && event->type() == QEvent::KeyPress &&
@@ -346,7 +361,7 @@ void TFormMain::CreateMenusAndBars() {
   FButtonBar->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
   FButtonBar->setContextMenuPolicy(Qt::CustomContextMenu);
   connect(FButtonBar, &QToolBar::customContextMenuRequested, this, &TFormMain::ShowButtonBarMenu);
-  fill(FButtonBar, FileMenuEntries());
+  fill(FButtonBar, ButtonBarEntries());
 
   // The list's context menu shows the File menu's entries.
   for (int id : FileMenuEntries()) {
@@ -372,6 +387,7 @@ void TFormMain::RunAction(TActionId id) {
     case act_ID3_v1: SetPreference(1); break;
     case act_ID3_v2: SetPreference(2); break;
     case act_BuildReport: BuildReport(); break;
+    case act_ExportCsv: ExportListAsCsv(); break;
     case act_Undo: UndoRemoval(); break;
     case act_Exit: close(); break;
     default: HelpAction(Action(id)->data().toInt()); break;
@@ -423,7 +439,8 @@ void TFormMain::showEvent(QShowEvent* event) {
 
 void TFormMain::SetBusy(bool busy) {
   FBusy = busy;
-  for (TActionId id : {act_DeleteFiles, act_Refresh, act_ClearList, act_ID3_v1, act_ID3_v2, act_BuildReport}) {
+  for (TActionId id : {act_DeleteFiles, act_Refresh, act_ClearList, act_ID3_v1, act_ID3_v2, act_BuildReport,
+                       act_ExportCsv}) {
     QAction* action = Action(id);
     QString tip = action->toolTip();
     if (tip.endsWith(kBusyHint)) tip.chop(kBusyHint.size());
@@ -572,6 +589,24 @@ void TFormMain::BuildReport() {
   AudioFile.FileList.clear();
   for (int row : rows) AudioFile.FileList.push_back(FModel->Row(row).FullPath);
   AudioFile.ShowReportWizard();
+}
+
+void TFormMain::ExportListAsCsv() {
+  if (FList->ShownCount() == 0) {
+    NotifyUser("No files to export!");
+    return;
+  }
+  QFileDialog dialog(this, QStringLiteral("Export list as CSV"),
+                     QDir(FLastFolder.isEmpty() ? QDir::homePath() : FLastFolder).filePath(QStringLiteral("tracklist.csv")),
+                     QStringLiteral("CSV files (*.csv)"));
+  dialog.setObjectName(QStringLiteral("CsvSaveDialog"));
+  dialog.setAcceptMode(QFileDialog::AcceptSave);
+  // Added before the dialog asks about replacing a file, so it asks about
+  // the file that is written.
+  dialog.setDefaultSuffix(QStringLiteral("csv"));
+  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return;
+  const std::string path = dialog.selectedFiles().first().toStdString();
+  if (!WriteFileReplacing(path, FList->CsvText())) NotifyUser("Cannot create file " + path);
 }
 
 void TFormMain::FocusChanged(int row) {

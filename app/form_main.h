@@ -44,6 +44,8 @@ class TFormMain : public QMainWindow {
   void ClearList();
   void SetPreference(int version);
   void BuildReport();
+  // Asks for a file and writes the list into it as CSV (TTrackView::CsvText).
+  void ExportListAsCsv();
   void UpdateStatus();
 
   TAudioFile AudioFile;
@@ -73,6 +75,9 @@ class TFormMain : public QMainWindow {
   void showEvent(QShowEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
+  // A new palette (a theme switched) gives the filter box a readable
+  // placeholder again.
+  void changeEvent(QEvent* event) override;
 
  private:
   void CreateActions();
@@ -92,6 +97,8 @@ class TFormMain : public QMainWindow {
   void CreateStatusBar();
   void UndoRemoval();
   void RestoreSettings();
+  // The colours the window derives from the palette beyond the list's rows.
+  void ApplyPalette();
   void RememberFolder(const QString& folder);
   void FillRecentMenu();
   void ShowButtonBarMenu(const QPoint& pos);

@@ -6,6 +6,9 @@
 namespace {
 
 constexpr double kReadableContrast = 4.5;
+// Placeholder text is meant to be dimmer than typed text; below this it is
+// hard to find at all.
+constexpr double kPlaceholderContrast = 3.0;
 
 struct TShift {
   int Red, Green, Blue;
@@ -44,6 +47,13 @@ double Luminance(const QColor& c) {
   return 0.2126 * Linear(c.red()) + 0.7152 * Linear(c.green()) + 0.0722 * Linear(c.blue());
 }
 
+// A colour with its alpha, painted over the opaque colour below.
+QColor Over(const QColor& colour, const QColor& below) {
+  const double a = colour.alphaF();
+  auto mix = [a](int top, int bottom) { return Channel(static_cast<int>(std::lround(top * a + bottom * (1 - a)))); };
+  return QColor(mix(colour.red(), below.red()), mix(colour.green(), below.green()), mix(colour.blue(), below.blue()));
+}
+
 }  // namespace
 
 bool IsDarkPalette(const QPalette& palette) { return palette.color(QPalette::Base).lightness() < 128; }
@@ -76,4 +86,16 @@ QColor ViewerGradientEnd(const QPalette& palette) {
   if (IsDarkPalette(palette))
     return QColor(Channel(base.red() + 0x30), Channel(base.green() + 0x26), Channel(base.blue() + 0x06));
   return QColor(Channel(base.red() - 0x03), Channel(base.green() - 0x14), Channel(base.blue() - 0x49));
+}
+
+// A palette that sets only a dark base and light text keeps the light
+// theme's placeholder, dim black, which all but vanishes on the dark base;
+// the text colour half-way to the base reads there.
+QColor PlaceholderColor(const QPalette& palette) {
+  const QColor base = palette.color(QPalette::Base);
+  const QColor placeholder = Over(palette.color(QPalette::PlaceholderText), base);
+  if (ContrastRatio(placeholder, base) >= kPlaceholderContrast) return placeholder;
+  QColor half = palette.color(QPalette::Text);
+  half.setAlphaF(0.5);
+  return Over(half, base);
 }

@@ -26,3 +26,7 @@ double ContrastRatio(const QColor& a, const QColor& b);
 // The two ends of the viewer panel's left-to-right gradient.
 QColor ViewerGradientStart(const QPalette& palette);
 QColor ViewerGradientEnd(const QPalette& palette);
+// The colour of a text field's placeholder as painted on the palette's base
+// (opaque): the palette's own, unless it is too faint to read there (below
+// 3:1).
+QColor PlaceholderColor(const QPalette& palette);

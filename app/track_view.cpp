@@ -13,6 +13,7 @@
 #include "app/file_drop.h"
 #include "app/track_filter.h"
 #include "app/tracklist_model.h"
+#include "report/engine/csv_writer.h"
 
 namespace {
 constexpr int kMinColumnWidth = 10;
@@ -147,6 +148,26 @@ std::vector<int> TTrackView::SelectedRows() const {
 }
 
 int TTrackView::SelectedCount() const { return static_cast<int>(selectionModel()->selectedRows().size()); }
+
+std::vector<int> TTrackView::DisplayedColumns() const {
+  std::vector<int> columns;
+  for (int position = 0; position < header()->count(); ++position) {
+    const int column = header()->logicalIndex(position);
+    if (!isColumnHidden(column)) columns.push_back(column);
+  }
+  return columns;
+}
+
+std::string TTrackView::CsvText() const {
+  std::vector<int> rows = SelectedRows();
+  if (rows.empty())
+    for (int shown = 0; shown < ShownCount(); ++shown) rows.push_back(ModelRow(shown));
+  const std::vector<int> columns = DisplayedColumns();
+  std::string text;
+  AppendCsvHeader(text, columns);
+  for (int row : rows) AppendCsvRow(text, FModel->Row(row), columns);
+  return text;
+}
 
 void TTrackView::currentChanged(const QModelIndex& current, const QModelIndex& previous) {
   QTreeView::currentChanged(current, previous);

@@ -5,6 +5,7 @@
 // the column layout as the layout file reads and writes it.
 
 #include <QTreeView>
+#include <string>
 #include <vector>
 
 #include "app/vt_header.h"
@@ -31,6 +32,11 @@ class TTrackView : public QTreeView, public TColumnLayoutTarget {
   // Selected rows (model row numbers) from the top of the list to the bottom.
   std::vector<int> SelectedRows() const;
   int SelectedCount() const;
+  // The shown columns in the order the header shows them, left to right.
+  std::vector<int> DisplayedColumns() const;
+  // The list as comma-separated values: the selected rows, or every shown
+  // row when none is selected, with the shown columns in their order.
+  std::string CsvText() const;
   // Rebuilds the header's column menu: every column by index, checked when shown.
   void BuildColumnMenu(QMenu& menu);
   // Hides a shown column, shows a hidden one.

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Takes the picture of the report wizard for the README: the wizard over the
-# sample album with the album template previewed, run under xvfb-run, saved
-# as docs/dialog.png (or the path given as first argument).
+# sample album with a template previewed (album.htm unless named), run under
+# xvfb-run, saved as docs/dialog.png (or the path given as first argument);
+# docs/dialog-collection.png is the one of collection.htm.
 #   scripts/screenshot-dialog.sh [OUTPUT.png] [TEMPLATE]
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
@@ -19,6 +20,11 @@ mkdir -p "$(dirname "$out")"
 export QTWEBENGINE_CHROMIUM_FLAGS="--disable-gpu"
 [[ $(id -u) -eq 0 ]] && export QTWEBENGINE_DISABLE_SANDBOX=1
 export QT_QPA_PLATFORM=xcb
+# Settings of its own: the folder the user last exported to stays out of
+# the picture.
+config=$(mktemp -d)
+trap 'rm -rf "$config"' EXIT
+export XDG_CONFIG_HOME="$config"
 mapfile -t tracks < <(find "$top/samples" -maxdepth 1 -type f ! -name '*.sh' | sort)
 xvfb-run -a -s "-screen 0 1024x768x24" \
   "$dir/bin/velloran-wizard-shot" "$out" "$template" "${tracks[@]}"

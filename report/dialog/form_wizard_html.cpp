@@ -1,5 +1,6 @@
 #include "report/dialog/form_wizard_html.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
 #include <QFileDialog>
@@ -13,10 +14,13 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QScreen>
+#include <QStyle>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <QWebEngineView>
 #include <array>
 
+#include "report/dialog/export_prompts.h"
 #include "report/dialog/pie_gauge.h"
 #include "report/dialog/preview_page.h"
 #include "report/engine/templates.h"
@@ -114,6 +118,11 @@ void TFormWizardHTML::BuildControls() {
   SaveDialog->setAcceptMode(QFileDialog::AcceptSave);
   SaveDialog->setFileMode(QFileDialog::AnyFile);
   SaveDialog->selectFile(QStringLiteral("untitled"));
+  SaveDialog->setNameFilter(tr("HTML pages (*.htm *.html)"));
+
+  FLiveTimer = new QTimer(this);
+  FLiveTimer->setSingleShot(true);
+  FLiveTimer->setInterval(kLivePreviewDelayMs);
 
   auto* layout = new QVBoxLayout(this);
   layout->addWidget(BuildHeader());
@@ -213,21 +222,32 @@ void TFormWizardHTML::ConnectHandlers() {
   connect(BtnRefresh, &QPushButton::clicked, this, &TFormWizardHTML::BtnRefreshClick);
   connect(btChengeName, &QPushButton::clicked, this, &TFormWizardHTML::btChengeNameClick);
   connect(BT_WizardCSV_Cancel, &QPushButton::clicked, this, &QDialog::reject);
+  // Only what the user changes: the fields filled while the dialog is
+  // prepared start no preview.
+  connect(HTitle, &QLineEdit::textEdited, this, &TFormWizardHTML::ScheduleLivePreview);
+  connect(HCharset, &QLineEdit::textEdited, this, &TFormWizardHTML::ScheduleLivePreview);
+  connect(FLiveTimer, &QTimer::timeout, this, &TFormWizardHTML::LivePreviewDue);
+  connect(WebBrowser, &QWebEngineView::loadFinished, this, &TFormWizardHTML::RestoreScroll);
 }
 
 void TFormWizardHTML::PrepareWizard() {
   FillCharsetList();
   FLoading = false;
 
-  // The report is proposed beside the first file.
+  // The report is proposed in the folder of the last export, or beside the
+  // first file when there was none.
   const std::vector<std::string>& files = FEngine->FAudioFile.FileList;
-  const TReportRequest request = FEngine->DefaultRequest(files.empty() ? std::string() : FolderOf(files.front()));
+  std::string folder = LastExportFolder().toStdString();
+  if (folder.empty() && !files.empty()) folder = FolderOf(files.front());
+  const TReportRequest request = FEngine->DefaultRequest(folder);
   HFileName->setText(FromUtf8(request.OutputFileName));
   HTitle->setText(FromUtf8(request.Title));
   FEngine->FImageName = request.ImageName;
 
   FillTemplateList();
   if (ComboTemplates->count() > 0) ComboTemplates->setCurrentIndex(0);
+  if (!PreviewFollowsChanges())
+    btnPreview->setToolTip(tr("This list is long: the preview is made again only when you press Preview."));
   // A charset line handed in (the one left at the last report) stays.
   if (HCharset->text().isEmpty()) SetCharsetLine(FromUtf8(request.CharsetLine));
 }
@@ -236,6 +256,11 @@ void TFormWizardHTML::FillCharsetList() {
   HDefault->clear();
   for (const TCharsetEntry& entry : kCharsets) HDefault->addItem(QString::fromLatin1(entry.Label));
   HDefault->setCurrentIndex(0);
+  // The field beside the charset line is narrow; its drop-down list shows
+  // the labels uncut.
+  QAbstractItemView* list = HDefault->view();
+  list->setMinimumWidth(list->sizeHintForColumn(0) + 2 * list->frameWidth() +
+                        list->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, list));
 }
 
 void TFormWizardHTML::FillTemplateList() {
@@ -251,6 +276,7 @@ void TFormWizardHTML::SetCharsetLine(const QString& line) { HCharset->setText(li
 void TFormWizardHTML::HDefaultChange(int index) {
   if (index < 0 || index >= static_cast<int>(kCharsets.size())) return;
   SetCharsetLine(FromUtf8(CharsetMetaLine(kCharsets[static_cast<size_t>(index)].Name)));
+  ScheduleLivePreview();
 }
 
 // Text typed into the charset list picks the entry whose label (or charset
@@ -275,7 +301,17 @@ void TFormWizardHTML::ComboTemplatesChange() { RunReport(TReportMode::Preview); 
 
 void TFormWizardHTML::btnPreviewClick() { RunReport(TReportMode::Preview); }
 
-void TFormWizardHTML::ExportNowClick() { RunReport(TReportMode::Export); }
+// Asks before creating folders or replacing files, and says where the
+// report went.
+void TFormWizardHTML::ExportNowClick() {
+  if (FLoading || IsGenerating()) return;
+  TakeFields();
+  if (!ConfirmExport(this, FEngine->ExportFiles())) return;
+  if (RunReport(TReportMode::Export) != TReportResult::Done) return;
+  const QString written = FromUtf8(FEngine->FWrittenPath);
+  RememberExportFolder(FromUtf8(FolderOf(FEngine->FWrittenPath)));
+  TellReportSaved(this, written);
+}
 
 void TFormWizardHTML::BtnRefreshClick() {
   if (IsGenerating()) return;
@@ -293,19 +329,25 @@ void TFormWizardHTML::btChengeNameClick() {
   if (!chosen.isEmpty()) HFileName->setText(chosen.first());
 }
 
-TReportResult TFormWizardHTML::RunReport(TReportMode mode) {
-  if (FLoading || IsGenerating()) return TReportResult::Ignored;
+void TFormWizardHTML::TakeFields() {
   TReportEngine& engine = *FEngine;
   engine.FTemplateName = ComboTemplates->count() > 0 ? ComboTemplates->currentText().toStdString() : std::string();
   engine.FTitle = HTitle->text().toStdString();
   engine.FCharsetLine = HCharset->text().toStdString();
   engine.FOutputFileName = HFileName->text().toStdString();
+}
+
+TReportResult TFormWizardHTML::RunReport(TReportMode mode) {
+  if (FLoading || IsGenerating()) return TReportResult::Ignored;
+  // A preview takes every change made so far.
+  if (mode == TReportMode::Preview) FLiveTimer->stop();
+  TakeFields();
 
   // Disabling the button that was pressed moves the focus on; it goes back
   // once the controls are on again.
   QPointer<QWidget> focused = focusWidget();
   SetGenerating(true);
-  const TReportResult result = engine.BuildReport(mode);
+  const TReportResult result = FEngine->BuildReport(mode);
   SetGenerating(false);
   // A request that found no template turns Preview off until the list is
   // filled again; any other request turns it back on.
@@ -314,9 +356,35 @@ TReportResult TFormWizardHTML::RunReport(TReportMode mode) {
 
   if (FCloseWhenIdle) {
     FCloseWhenIdle = false;
+    FLivePending = false;
     QDialog::done(FCloseResult);
   }
+  // Changes made while this report was built get a preview of their own.
+  if (FLivePending) {
+    FLivePending = false;
+    FLiveTimer->start();
+  }
   return result;
+}
+
+bool TFormWizardHTML::PreviewFollowsChanges() const {
+  return FEngine->FAudioFile.FileList.size() <= kLivePreviewLimit;
+}
+
+void TFormWizardHTML::ScheduleLivePreview() {
+  if (FLoading || !PreviewFollowsChanges()) return;
+  FLiveTimer->start();
+}
+
+void TFormWizardHTML::LivePreviewDue() {
+  if (IsGenerating()) {
+    FLivePending = true;
+    return;
+  }
+  // Without templates Preview is off, and a preview would only repeat the
+  // message that there are none.
+  if (ComboTemplates->count() == 0 || !btnPreview->isEnabled()) return;
+  RunReport(TReportMode::Preview);
 }
 
 void TFormWizardHTML::SetGenerating(bool generating) {
@@ -326,7 +394,22 @@ void TFormWizardHTML::SetGenerating(bool generating) {
 }
 
 void TFormWizardHTML::ShowPreview(const std::string& path) {
-  WebBrowser->setUrl(QUrl::fromLocalFile(FromUtf8(path)));
+  const QUrl url = QUrl::fromLocalFile(FromUtf8(path));
+  // The same template again (a new title or charset) keeps the place the
+  // user scrolled to; another template opens at the top of its page.
+  const bool same_page = FShownTemplate == FEngine->FTemplateName && WebBrowser->url() == url;
+  FScrollTo = same_page ? WebBrowser->page()->scrollPosition() : QPointF();
+  FShownTemplate = FEngine->FTemplateName;
+  WebBrowser->setUrl(url);
+}
+
+void TFormWizardHTML::RestoreScroll(bool loaded) {
+  if (!loaded) return;
+  // The browser would put a page loaded again at its old place by itself,
+  // also for another template; the dialog decides instead.
+  WebBrowser->page()->runJavaScript(QStringLiteral("history.scrollRestoration = 'manual'; window.scrollTo(%1, %2);")
+                                        .arg(FScrollTo.x())
+                                        .arg(FScrollTo.y()));
 }
 
 void TFormWizardHTML::done(int result) {
@@ -338,6 +421,7 @@ void TFormWizardHTML::done(int result) {
     FCloseResult = result;
     return;
   }
+  FLiveTimer->stop();
   QDialog::done(result);
 }
 

@@ -22,6 +22,7 @@
 // while the engine still uses it.
 
 #include <QDialog>
+#include <QPointF>
 #include <memory>
 #include <string>
 
@@ -32,6 +33,7 @@ class QFileDialog;
 class QLayout;
 class QLineEdit;
 class QPushButton;
+class QTimer;
 class QWebEngineView;
 class TPieGauge;
 
@@ -56,6 +58,14 @@ class TFormWizardHTML : public QDialog {
 
   bool IsGenerating() const { return FEngine->IsBusy(); }
 
+  // Lists of up to this many files are previewed again by themselves when
+  // the title or the charset line changes, once the user has paused for
+  // kLivePreviewDelayMs; longer lists, which take longer to render, are
+  // previewed when the user asks.
+  static constexpr size_t kLivePreviewLimit = 2000;
+  static constexpr int kLivePreviewDelayMs = 300;
+  bool PreviewFollowsChanges() const;
+
   // Closing while a report is built stops the run first.
   void done(int result) override;
 
@@ -78,11 +88,19 @@ class TFormWizardHTML : public QDialog {
   void ExportNowClick();
   void BtnRefreshClick();
   void btChengeNameClick();
+  // Hands the dialog's fields to the engine.
+  void TakeFields();
   // One generation with the dialog's fields; refuses while one runs or
   // while the dialog is still being set up.
   TReportResult RunReport(TReportMode mode);
   void SetGenerating(bool generating);
   void ShowPreview(const std::string& path);
+  // A change the preview should follow: (re)starts the pause timer.
+  void ScheduleLivePreview();
+  void LivePreviewDue();
+  // Puts a freshly loaded preview where the previous one of the same
+  // template was scrolled to, or at the top for another template.
+  void RestoreScroll(bool loaded);
 
   std::unique_ptr<TReportEngine> FEngine;
   // Set from construction until PrepareWizard: generation requests and
@@ -94,6 +112,14 @@ class TFormWizardHTML : public QDialog {
   bool FCentred = false;
   // The user typed into the charset list since it last took its text.
   bool FCharsetTyped = false;
+  // Runs a preview once the user has paused changing the fields.
+  QTimer* FLiveTimer = nullptr;
+  // The timer ran out while a report was being built: preview once it is done.
+  bool FLivePending = false;
+  // The template of the page in the view, and where that page is to be
+  // scrolled once it has loaded.
+  std::string FShownTemplate;
+  QPointF FScrollTo;
 
   QLineEdit* HTitle = nullptr;
   QLineEdit* HCharset = nullptr;

@@ -545,13 +545,18 @@ std::string TReportEngine::PreviewTarget() {
   return folder + kPreviewName;
 }
 
+std::string TReportEngine::ExportPagePath() const {
+  const std::string target = WithHtmExtension(FOutputFileName);
+  if (FOutputFileName.empty() || target.rfind('/') == std::string::npos) return {};
+  return FollowLinks(target);
+}
+
 std::string TReportEngine::ExportTarget() {
-  std::string target = WithHtmExtension(FOutputFileName);
-  if (FOutputFileName.empty() || target.rfind('/') == std::string::npos) {
+  const std::string target = ExportPagePath();
+  if (target.empty()) {
     NotifyUser("Unable to create directory");
     return {};
   }
-  target = FollowLinks(target);
   std::string folder = FolderOf(target);
   std::error_code ec;
   std::filesystem::create_directories(folder, ec);
@@ -560,6 +565,26 @@ std::string TReportEngine::ExportTarget() {
     return {};
   }
   return target;
+}
+
+std::vector<std::string> TReportEngine::ExportFiles() {
+  const std::string page = ExportPagePath();
+  if (page.empty()) return {};
+  std::vector<std::string> files{page};
+  // The picture goes beside the page only when a template line names it
+  // (the same lower-case spellings ReplaceTags looks for) and the first
+  // file holds one.
+  std::string template_bytes;
+  const std::string template_path = FindTemplateFile(TemplateFolders(), FTemplateName);
+  if (template_path.empty() || !ReadWholeFile(template_path, template_bytes)) return files;
+  const bool shows_picture = template_bytes.find("{image}") != std::string::npos ||
+                             template_bytes.find("{image_name}") != std::string::npos;
+  if (!shows_picture || FAudioFile.FileList.empty()) return files;
+  LoadWithFallback(FAudioFile.FileList.front());
+  if (!FAudioFile.Tags.HasPicture) return files;
+  std::string image_name = FImageName.empty() ? kDefaultImageBase + FirstPictureExtension() : FImageName;
+  files.push_back(TrimControls(FolderOf(page) + image_name));
+  return files;
 }
 
 std::string TReportEngine::ProposeReportName() {

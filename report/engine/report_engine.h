@@ -192,6 +192,13 @@ class TReportEngine {
   // FCharsetLine.
   void SetRequest(const TReportRequest& request);
 
+  // The files an export with the current fields would write, for a front
+  // end that asks before replacing any: the page (FOutputFileName with
+  // ".htm", links followed) and, when the template shows the cover picture
+  // and the first file has one, the picture beside it. Empty when the name
+  // has no folder (the export then fails and says why).
+  std::vector<std::string> ExportFiles();
+
   bool IsBusy() const { return FBusy; }
   // Asks a running generation to stop; it then gives Cancelled.
   void Cancel() { FCancelRequested = true; }
@@ -235,6 +242,9 @@ class TReportEngine {
   // told) when there is none.
   std::string PreviewTarget();
   std::string ExportTarget();
+  // FOutputFileName with ".htm" and links followed; empty when it names no
+  // folder.
+  std::string ExportPagePath() const;
   // FTempFolder, made when missing.
   std::string TempFolder();
   std::string FooterLine() const;

@@ -1,5 +1,6 @@
 #include <QApplication>
 #include <QHeaderView>
+#include <QLineEdit>
 #include <QPalette>
 #include <QPixmap>
 #include <filesystem>
@@ -108,10 +109,27 @@ TEST(WindowLook, RowColoursAreReadableUnderLightAndDarkPalettes) {
     EXPECT_NE(RowColors(palette, TRowState::Normal, true).Background, RowColors(palette, TRowState::NoChosenTag, true).Background);
     EXPECT_NE(RowColors(palette, TRowState::NoChosenTag, true).Background, RowColors(palette, TRowState::Unreadable, true).Background);
   }
+  // The filter box's placeholder reads on the base under both.
+  for (const QPalette& palette : {LightPalette(), DarkPalette()}) {
+    const QColor base = palette.color(QPalette::Base);
+    EXPECT_GE(ContrastRatio(PlaceholderColor(palette), base), 3.0) << base.name().toStdString();
+    EXPECT_LT(ContrastRatio(PlaceholderColor(palette), base), ContrastRatio(palette.color(QPalette::Text), base));
+  }
   // A dark palette gives dark rows, not light rows under light text.
   EXPECT_LT(RowColors(DarkPalette(), TRowState::NoChosenTag, false).Background.lightness(), 110);
   EXPECT_TRUE(IsDarkPalette(DarkPalette()));
   EXPECT_FALSE(IsDarkPalette(LightPalette()));
+}
+
+TEST(WindowLook, FilterBoxPlaceholderReadsUnderADarkPalette) {
+  TFormMain window;
+  const QColor light_placeholder = window.FilterBox()->palette().color(QPalette::PlaceholderText);
+  window.setPalette(DarkPalette());
+  const QPalette box = window.FilterBox()->palette();
+  EXPECT_EQ(box.color(QPalette::Base), DarkPalette().color(QPalette::Base));
+  EXPECT_GE(ContrastRatio(box.color(QPalette::PlaceholderText), box.color(QPalette::Base)), 3.0);
+  window.setPalette(QPalette());
+  EXPECT_EQ(window.FilterBox()->palette().color(QPalette::PlaceholderText), light_placeholder);
 }
 
 TEST(WindowLook, LightPaletteKeepsTheClassicColours) {

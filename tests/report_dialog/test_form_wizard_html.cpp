@@ -4,17 +4,21 @@
 
 #include "report/dialog/form_wizard_html.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
 #include <QDesktopServices>
 #include <QFileDialog>
 #include <QLineEdit>
+#include <QMessageBox>
+#include <QSettings>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
 #include <QWebEngineView>
 #include <filesystem>
+#include <memory>
 #include <gtest/gtest.h>
 
 #include "report/dialog/pie_gauge.h"
@@ -59,6 +63,40 @@ class TUrlCatcher : public QObject {
   void Open(const QUrl& url) { Opened << url; }
 };
 
+// Answers the message boxes that come up while it lives, one answer (the
+// caption of the button to click) per box in turn, and notes what each box
+// said. A box beyond the answers is closed and noted, so a test cannot hang.
+class TBoxAnswerer : public QObject {
+ public:
+  struct TSeen {
+    QString Name;
+    QString Text;
+    QString Detail;
+  };
+
+  explicit TBoxAnswerer(QStringList answers) : answers_(std::move(answers)) {
+    connect(&timer_, &QTimer::timeout, this, &TBoxAnswerer::Answer);
+    timer_.start(10);
+  }
+  std::vector<TSeen> Seen;
+
+ private:
+  void Answer() {
+    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    if (!box || box == last_) return;
+    last_ = box;
+    Seen.push_back({box->objectName(), box->text(), box->informativeText()});
+    const QString answer = answers_.value(static_cast<int>(Seen.size()) - 1);
+    for (QAbstractButton* button : box->buttons())
+      if (!answer.isEmpty() && button->text().remove(QLatin1Char('&')) == answer) return button->click();
+    box->reject();
+  }
+
+  QStringList answers_;
+  QTimer timer_;
+  QPointer<QMessageBox> last_;
+};
+
 template <class TWidget>
 TWidget* Control(QWidget& dialog, const char* name) {
   auto* widget = dialog.findChild<TWidget*>(QLatin1String(name));
@@ -70,6 +108,7 @@ class FormWizardHtml : public testing::Test {
  protected:
   void SetUp() override {
     test::UserMessages().clear();
+    QSettings(QStringLiteral("Velloran"), QStringLiteral("Velloran")).clear();
     SetProgramPath(program_.File("velloran"));
     fs::create_directories(program_.Path() / "Templates");
     fs::create_directories(program_.Path() / "temp");
@@ -186,6 +225,10 @@ TEST_F(FormWizardHtml, CharsetListWritesTheMetaLineOnlyWhenTheUserPicks) {
   EXPECT_EQ(list->itemText(0), "Western (Latin 1) ");
   EXPECT_EQ(list->itemText(17), "Unicode (UTF-8) ");
   EXPECT_EQ(list->itemText(18), "Other");
+  // The drop-down shows the longest label uncut, though the field is narrow.
+  const QString longest = list->itemText(7);
+  EXPECT_GE(list->view()->minimumWidth(), list->view()->fontMetrics().horizontalAdvance(longest));
+  EXPECT_LT(list->width(), list->view()->fontMetrics().horizontalAdvance(longest));
 
   struct Pick {
     int entry;
@@ -222,6 +265,131 @@ TEST_F(FormWizardHtml, CharsetListWritesTheMetaLineOnlyWhenTheUserPicks) {
   // Leaving the field without typing rewrites nothing either.
   emit typing->editingFinished();
   EXPECT_EQ(dialog->CharsetLine(), "kept");
+}
+
+// Typing in the title or charset line, or picking a charset, previews the
+// report again once the user pauses: one preview for a burst of keys, none
+// for the fields the dialog fills itself, none for a long list until asked.
+TEST_F(FormWizardHtml, PreviewFollowsTitleAndCharsetAfterAPause) {
+  AddTemplate("plain.htm", "<html><head>\n<!-- {charset} -->\n<title>{page_title}</title></head><body>\n</body></html>\n");
+  const int pause = TFormWizardHTML::kLivePreviewDelayMs;
+  struct Case {
+    const char* label;
+    size_t files;
+    bool follows;
+  };
+  for (const Case& c : {Case{"short list", 2, true}, Case{"list at the limit", TFormWizardHTML::kLivePreviewLimit, true},
+                        Case{"long list", TFormWizardHTML::kLivePreviewLimit + 1, false}}) {
+    SCOPED_TRACE(c.label);
+    std::vector<std::string> files = Album();
+    files.resize(c.files, files.back());
+    auto dialog = Prepared(files);
+    int previews = 0;
+    auto show = dialog->Engine().OnShowPreview;
+    dialog->Engine().OnShowPreview = [&](const std::string& path) {
+      ++previews;
+      show(path);
+    };
+    QTest::qWait(2 * pause);
+    EXPECT_EQ(previews, 0) << "the fields filled on opening started a preview";
+
+    auto* title = Control<QLineEdit>(*dialog, "HTitle");
+    title->clear();
+    QTest::keyClicks(title, "Live title");
+    EXPECT_EQ(previews, 0) << "no pause yet";
+    if (c.follows) {
+      EXPECT_TRUE(QTest::qWaitFor([&] { return previews > 0; }, 10000));
+      QTest::qWait(2 * pause);
+      EXPECT_EQ(previews, 1);
+      EXPECT_NE(test::ReadAll(TempFile("album_preview.htm")).find("<title>Live title</title>"), std::string::npos);
+
+      emit Control<QComboBox>(*dialog, "HDefault")->activated(17);
+      EXPECT_TRUE(QTest::qWaitFor([&] { return previews == 2; }, 10000));
+      EXPECT_NE(test::ReadAll(TempFile("album_preview.htm")).find(CharsetMetaLine("utf-8")), std::string::npos);
+      Control<QLineEdit>(*dialog, "HCharset")->setFocus();
+      QTest::keyClick(Control<QLineEdit>(*dialog, "HCharset"), Qt::Key_Backspace);
+      EXPECT_TRUE(QTest::qWaitFor([&] { return previews == 3; }, 10000));
+    } else {
+      QTest::qWait(3 * pause);
+      EXPECT_EQ(previews, 0);
+      EXPECT_FALSE(Control<QPushButton>(*dialog, "btnPreview")->toolTip().isEmpty());
+      Control<QPushButton>(*dialog, "btnPreview")->click();
+      EXPECT_EQ(previews, 1);
+    }
+  }
+}
+
+// A change made while a preview is being built is not lost: another
+// preview follows once that one is done.
+TEST_F(FormWizardHtml, AChangeDuringAPreviewGetsAPreviewOfItsOwn) {
+  AddTemplate("plain.htm", "<html><head><title>{page_title}</title></head><body>\n</body></html>\n");
+  auto dialog = Prepared(Album());
+  TReportEngine& engine = dialog->Engine();
+  auto let_events_run = engine.OnProcessEvents;
+  bool typed = false;
+  engine.OnProcessEvents = [&] {
+    let_events_run();
+    if (typed) return;
+    typed = true;
+    auto* title = Control<QLineEdit>(*dialog, "HTitle");
+    title->clear();
+    QTest::keyClicks(title, "Typed meanwhile");
+    // The pause runs out while the engine is still busy.
+    QTest::qWait(2 * TFormWizardHTML::kLivePreviewDelayMs);
+  };
+  Control<QPushButton>(*dialog, "btnPreview")->click();
+  ASSERT_TRUE(typed);
+  EXPECT_EQ(test::ReadAll(TempFile("album_preview.htm")).find("Typed meanwhile"), std::string::npos);
+  EXPECT_TRUE(QTest::qWaitFor(
+      [&] { return test::ReadAll(TempFile("album_preview.htm")).find("<title>Typed meanwhile</title>") != std::string::npos; },
+      10000));
+}
+
+// Without templates, typing does not bring up the "not found" message
+// again and again.
+TEST_F(FormWizardHtml, WithoutTemplatesTypingStartsNoPreview) {
+  fs::remove_all(program_.Path() / "Templates");
+  auto dialog = Prepared(Album());
+  QTest::keyClicks(Control<QLineEdit>(*dialog, "HTitle"), " more");
+  QTest::qWait(3 * TFormWizardHTML::kLivePreviewDelayMs);
+  EXPECT_TRUE(test::UserMessages().empty());
+}
+
+// A new title keeps the preview where the user scrolled it; another
+// template opens at the top of its page.
+TEST_F(FormWizardHtml, PreviewKeepsItsPlaceUnlessTheTemplateChanges) {
+  std::string tall = "<html><head><title>{page_title}</title></head><body>\n";
+  for (int i = 0; i < 200; ++i) tall += "<p>line " + std::to_string(i) + "</p>\n";
+  tall += "</body></html>\n";
+  AddTemplate("a.htm", tall);
+  AddTemplate("b.htm", tall);
+  auto dialog = Prepared(Album());
+  auto* view = Control<QWebEngineView>(*dialog, "WebBrowser");
+  ASSERT_TRUE(ShowPreview(*dialog));
+  // Asked of the page itself, after whatever script the dialog ran on it.
+  auto scrolled = [&] {
+    auto answer = std::make_shared<int>(-1);
+    view->page()->runJavaScript("window.scrollY", [answer](const QVariant& y) { *answer = y.toInt(); });
+    if (!QTest::qWaitFor([&] { return *answer >= 0; }, 10000)) ADD_FAILURE() << "the page did not answer";
+    return *answer;
+  };
+  auto load = [&](const std::function<void()>& act) {
+    QSignalSpy loaded(view, &QWebEngineView::loadFinished);
+    act();
+    return loaded.wait(30000);
+  };
+
+  view->page()->runJavaScript("window.scrollTo(0, 600);");
+  ASSERT_TRUE(QTest::qWaitFor([&] { return scrolled() == 600; }, 10000));
+  ASSERT_TRUE(load([&] { QTest::keyClicks(Control<QLineEdit>(*dialog, "HTitle"), "!"); }));
+  EXPECT_TRUE(QTest::qWaitFor([&] { return scrolled() == 600; }, 10000)) << scrolled();
+
+  auto* templates = Control<QComboBox>(*dialog, "ComboTemplates");
+  ASSERT_TRUE(load([&] {
+    templates->setCurrentIndex(1);
+    emit templates->activated(1);
+  }));
+  EXPECT_TRUE(QTest::qWaitFor([&] { return scrolled() == 0; }, 10000)) << scrolled();
 }
 
 TEST_F(FormWizardHtml, TemplatesAreListedInLowerCaseAndOpenedWhateverTheirCase) {
@@ -319,9 +487,12 @@ TEST_F(FormWizardHtml, ExportWritesTheReportAsHtmWithThePictureBesideIt) {
   const fs::path target = music_.Path() / "out" / "sub" / "My Report.html";
   Control<QLineEdit>(*dialog, "HFileName")->setText(QString::fromStdString(target.string()));
   Control<QLineEdit>(*dialog, "HTitle")->setText("Typed title");
+  TBoxAnswerer answerer({"Create", "Close"});
   Control<QPushButton>(*dialog, "ExportNow")->click();
 
   EXPECT_TRUE(test::UserMessages().empty());
+  ASSERT_EQ(answerer.Seen.size(), 2u);
+  EXPECT_EQ(answerer.Seen[1].Text.toStdString(), "Report saved: " + (music_.Path() / "out" / "sub" / "My Report.htm").string());
   const fs::path written = music_.Path() / "out" / "sub" / "My Report.htm";
   EXPECT_FALSE(fs::exists(target));
   const std::string page = test::ReadAll(written.string());
@@ -332,12 +503,155 @@ TEST_F(FormWizardHtml, ExportWritesTheReportAsHtmWithThePictureBesideIt) {
   EXPECT_TRUE(Control<QPushButton>(*dialog, "ExportNow")->isEnabled());
 }
 
+// An export that would replace files asks first and names them: the page,
+// and the picture when the template shows it. Declining writes nothing.
+TEST_F(FormWizardHtml, ExportAsksBeforeReplacingFiles) {
+  AddTemplate("album.htm", kCoverTemplate);
+  AddTemplate("plain.htm", kPlainTemplate);
+  const std::string page = music_.File("2003 Harbour.htm");
+  const std::string picture = music_.File("2003 Harbour.png");
+  const std::string both = "These files already exist. Replace them?";
+  auto one = [](const std::string& file) { return file + " already exists. Replace it?"; };
+  struct Case {
+    const char* label;
+    const char* template_name;
+    bool page_there;
+    bool picture_there;
+    const char* answer;
+    std::string question;  // empty: no question
+    bool written;
+  };
+  const std::vector<Case> cases = {
+      {"nothing there", "album.htm", false, false, "", "", true},
+      {"page there, declined", "album.htm", true, false, "Cancel", one(page), false},
+      {"page there, replaced", "album.htm", true, false, "Replace", one(page), true},
+      {"picture there", "album.htm", false, true, "Cancel", one(picture), false},
+      {"both there", "album.htm", true, true, "Replace", both, true},
+      {"picture there, template without it", "plain.htm", false, true, "", "", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    fs::remove(page);
+    fs::remove(picture);
+    if (c.page_there) test::WriteAll(page, "old page");
+    if (c.picture_there) test::WriteAll(picture, "old picture");
+    auto dialog = Prepared(Album());
+    auto* templates = Control<QComboBox>(*dialog, "ComboTemplates");
+    templates->setCurrentIndex(templates->findText(c.template_name));
+    ASSERT_EQ(Control<QLineEdit>(*dialog, "HFileName")->text().toStdString(), page);
+
+    const bool asked = !c.question.empty();
+    TBoxAnswerer answerer(asked ? QStringList{c.answer, "Close"} : QStringList{"Close"});
+    Control<QPushButton>(*dialog, "ExportNow")->click();
+
+    const size_t boxes = (asked ? 1u : 0u) + (c.written ? 1u : 0u);
+    ASSERT_EQ(answerer.Seen.size(), boxes);
+    if (asked) {
+      EXPECT_EQ(answerer.Seen[0].Name, "ConfirmReplace");
+      EXPECT_EQ(answerer.Seen[0].Text.toStdString(), c.question);
+      EXPECT_EQ(answerer.Seen[0].Detail.toStdString(), c.question == both ? page + "\n" + picture : "");
+    }
+    EXPECT_EQ(fs::exists(page) && test::ReadAll(page) != "old page", c.written);
+    if (c.written) {
+      EXPECT_EQ(answerer.Seen.back().Name, "ReportSaved");
+    }
+    // The picture goes out only with the page and only for a template that shows it.
+    const bool picture_written = c.written && std::string(c.template_name) == "album.htm";
+    if (fs::exists(picture)) {
+      EXPECT_EQ(test::ReadAll(picture) == cover_, picture_written);
+    }
+  }
+}
+
+// A folder that does not exist is made only when the user says so; the
+// question names the first folder that would be new.
+TEST_F(FormWizardHtml, ExportAsksBeforeCreatingFolders) {
+  AddTemplate("plain.htm", kPlainTemplate);
+  const fs::path top = music_.Path() / "typo";
+  const fs::path folder = top / "deeper" / "reports";
+  for (const char* answer : {"Cancel", "Create"}) {
+    SCOPED_TRACE(answer);
+    auto dialog = Prepared(Album());
+    Control<QLineEdit>(*dialog, "HFileName")->setText(QString::fromStdString((folder / "list.htm").string()));
+    TBoxAnswerer answerer({answer, "Close"});
+    Control<QPushButton>(*dialog, "ExportNow")->click();
+
+    ASSERT_FALSE(answerer.Seen.empty());
+    EXPECT_EQ(answerer.Seen[0].Name, "ConfirmCreateFolder");
+    EXPECT_EQ(answerer.Seen[0].Text.toStdString(), "The folder " + folder.string() + " does not exist. Create it?");
+    EXPECT_EQ(answerer.Seen[0].Detail.toStdString(), "New folders start at " + top.string() + ".");
+    const bool create = std::string(answer) == "Create";
+    EXPECT_EQ(fs::exists(top), create);
+    EXPECT_EQ(fs::exists(folder / "list.htm"), create);
+    EXPECT_EQ(answerer.Seen.size(), create ? 2u : 1u);
+  }
+  // A missing folder inside an existing one: nothing more to say.
+  auto dialog = Prepared(Album());
+  Control<QLineEdit>(*dialog, "HFileName")->setText(QString::fromStdString((folder / "new" / "list.htm").string()));
+  TBoxAnswerer answerer({"Create", "Close"});
+  Control<QPushButton>(*dialog, "ExportNow")->click();
+  ASSERT_EQ(answerer.Seen.size(), 2u);
+  EXPECT_TRUE(answerer.Seen[0].Detail.isEmpty());
+  EXPECT_TRUE(fs::exists(folder / "new" / "list.htm"));
+}
+
+// After an export the dialog says where the report went and opens it, or
+// its folder, in the user's own programs.
+TEST_F(FormWizardHtml, ExportSaysWhereTheReportWentAndOpensIt) {
+  AddTemplate("plain.htm", kPlainTemplate);
+  TUrlCatcher catcher;
+  QDesktopServices::setUrlHandler("file", &catcher, "Open");
+  const std::string page = music_.File("2003 Harbour.htm");
+  for (const char* answer : {"Open", "Show folder", "Close"}) {
+    auto dialog = Prepared(Album());
+    // Asked to replace the page of the run before.
+    TBoxAnswerer answerer(fs::exists(page) ? QStringList{"Replace", answer} : QStringList{answer});
+    Control<QPushButton>(*dialog, "ExportNow")->click();
+    ASSERT_FALSE(answerer.Seen.empty());
+    EXPECT_EQ(answerer.Seen.back().Text.toStdString(), "Report saved: " + page);
+  }
+  QDesktopServices::unsetUrlHandler("file");
+  ASSERT_EQ(catcher.Opened.size(), 2);
+  EXPECT_EQ(catcher.Opened[0], QUrl::fromLocalFile(QString::fromStdString(page)));
+  EXPECT_EQ(catcher.Opened[1], QUrl::fromLocalFile(QString::fromStdString(music_.Path().string())));
+}
+
+// The report is proposed in the folder of the last export (kept across
+// runs), beside the first file before any export or when that folder is gone.
+TEST_F(FormWizardHtml, ProposesTheFolderOfTheLastExport) {
+  AddTemplate("plain.htm", kPlainTemplate);
+  test::TempDir elsewhere;
+  auto first = Prepared(Album());
+  EXPECT_EQ(Control<QLineEdit>(*first, "HFileName")->text().toStdString(), music_.File("2003 Harbour.htm"));
+  Control<QLineEdit>(*first, "HFileName")->setText(QString::fromStdString(elsewhere.File("mine.htm")));
+  {
+    TBoxAnswerer answerer({"Close"});
+    Control<QPushButton>(*first, "ExportNow")->click();
+  }
+  first.reset();
+
+  auto next = Prepared(Album());
+  EXPECT_EQ(Control<QLineEdit>(*next, "HFileName")->text().toStdString(), elsewhere.File("2003 Harbour.htm"));
+  // A declined export changes nothing.
+  Control<QLineEdit>(*next, "HFileName")->setText(QString::fromStdString(music_.File("missing/x.htm")));
+  {
+    TBoxAnswerer answerer({"Cancel"});
+    Control<QPushButton>(*next, "ExportNow")->click();
+  }
+  next.reset();
+  EXPECT_EQ(Control<QLineEdit>(*Prepared(Album()), "HFileName")->text().toStdString(), elsewhere.File("2003 Harbour.htm"));
+
+  fs::remove_all(elsewhere.Path());
+  EXPECT_EQ(Control<QLineEdit>(*Prepared(Album()), "HFileName")->text().toStdString(), music_.File("2003 Harbour.htm"));
+}
+
 TEST_F(FormWizardHtml, ChangeTakesTheFileNameFromTheSaveDialogOnlyWhenConfirmed) {
   auto dialog = Prepared(Album());
   auto* name = Control<QLineEdit>(*dialog, "HFileName");
   auto* change = Control<QPushButton>(*dialog, "btChengeName");
   auto* save = Control<QFileDialog>(*dialog, "SaveDialog");
   const QString proposed = name->text();
+  EXPECT_EQ(save->nameFilters(), QStringList{"HTML pages (*.htm *.html)"});
 
   QString offered;
   QTimer::singleShot(0, save, [&] {

@@ -49,11 +49,17 @@ void TLoadPool::RunFeed(const TLoadFeed& feed) {
 
 namespace {
 
-TLoadResult LoadOne(TAudioFile& audio, std::string path) {
+TLoadResult LoadOne(TAudioFile& audio, std::string path, const TLoadOptions& options) {
   TLoadResult result;
   audio.FileName = path;
   try {
+    audio.SetPreferredTag(options.PreferredTag);
     result.Loaded = audio.LoadFile();
+    if (options.FallBack && !audio.HasPreferredTag()) {
+      audio.SetPreferredTag(options.PreferredTag == 1 ? 2 : 1);
+      result.Loaded = false;
+      result.Loaded = audio.LoadFile();
+    }
   } catch (const std::exception& e) {
     result.Error = e.what();
   }
@@ -69,7 +75,6 @@ TLoadResult LoadOne(TAudioFile& audio, std::string path) {
 
 void TLoadPool::RunWorker() {
   TAudioFile audio(TDebugStart::Quiet);
-  audio.SetPreferredTag(FOptions.PreferredTag);
   audio.ReadPictures = FOptions.ReadPictures;
   for (;;) {
     std::pair<size_t, std::string> job;
@@ -80,7 +85,7 @@ void TLoadPool::RunWorker() {
       job = std::move(FQueue.front());
       FQueue.pop_front();
     }
-    TLoadResult result = LoadOne(audio, std::move(job.second));
+    TLoadResult result = LoadOne(audio, std::move(job.second), FOptions);
     std::lock_guard lock(FMutex);
     if (FCancelled) return;
     TSlot& slot = FSlots[job.first % FSlots.size()];

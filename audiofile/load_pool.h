@@ -36,6 +36,10 @@ struct TLoadOptions {
   int PreferredTag = 1;  // as TAudioFile::SetPreferredTag
   bool ReadPictures = true;
   size_t Window = 512;  // paths in flight at most (at least one per worker)
+  // When a file lacks the tag that counts for its type under PreferredTag,
+  // the worker loads it again under the other preference, as a report does
+  // for an MP3 with only an ID3v1 tag; the result is that second load's.
+  bool FallBack = false;
 };
 
 // One loaded file, as TAudioFile left it after LoadFile.

@@ -38,10 +38,10 @@ is printed.
                         instead of a report.
   --id3v1               with --json: show the ID3v1 tag of MP3, AAC and FLAC
                         files instead of ID3v2.
-  -j, --jobs N          with --json: load N files at once (1 to 256).
-                        Default: a few dozen, which keeps a disk or a
-                        network share busy; 1 loads one file after the
-                        other. The lines are the same whatever N is.
+  -j, --jobs N          load N files at once (1 to 256). Default: a few
+                        dozen, which keeps a disk or a network share busy;
+                        1 loads one file after the other. The report and
+                        the lines are the same whatever N is.
   --list-extensions     print the file name extensions of the music files
                         the program reads, one a line, and stop.
   -h, --help            show this help.
@@ -148,7 +148,6 @@ bool ParseCommandLine(const std::vector<std::string>& arguments, TCommandLine& c
         return false;
       }
       ++i;
-      seen.JsonOnly = arg;
     } else if (arg == "--json") {
       seen.Json = true;
     } else if (arg == "--id3v1") {

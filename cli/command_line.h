@@ -23,7 +23,7 @@ struct TCommandLine {
   bool Preview = false;
   // JSON option: show the ID3v1 tag of MP3, AAC and FLAC files.
   bool Id3v1 = false;
-  // JSON option: files loaded at once; 0: the loading pool's default.
+  // Files loaded at once, in both modes; 0: the loading pool's default.
   unsigned Jobs = 0;
   std::vector<std::string> Paths;
 };

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "report/report_test_support.h"
+#include "support/music_fixtures.h"
 #include "toolkit/product.h"
 #include "toolkit/program_info.h"
 
@@ -343,6 +344,49 @@ TEST_F(ReportEngine, DefaultRequestProposesTitleFileAndPictureFromTheFirstFile) 
   EXPECT_EQ(engine.FOutputFileName, "/o/r.htm");
   EXPECT_EQ(engine.FImageName, "r.jpg");
   EXPECT_EQ(engine.FCharsetLine, "<meta charset=\"utf-8\">");
+}
+
+// The files of a report load on several workers, and the page is the same
+// byte for byte whatever their number: every fixture (and a missing file),
+// every per-file placeholder, the totals, with and without KeepReadableFiles
+// before the generation as the command line does.
+TEST(ParallelReport, PageIsTheSameWithOneWorkerOrMany) {
+  test::TempDir dir;
+  std::vector<std::string> files;
+  for (const auto& path : test::MusicFixtures()) files.push_back(path.string());
+  files.push_back(dir.File("missing.mp3"));
+  std::filesystem::create_directories(dir.File("Templates"));
+  dir.Write("Templates/all.htm",
+            "<!-- {charset} -->\n{page_title}|{total}|{total_size}|{total_time}|{image}\n"
+            "<!-- {repeat_begin} -->\n"
+            "{counter}|{file_name}|{file_type}|{artist}|{album}|{year}|{genre}|{track}|{title}|{time}|{size}|"
+            "{bitrate}|{sample_rate}|{link}|{comment}|{lyrics}|{channels}|{encoder}|{has_cover}|{full_path}\n"
+            "<!-- {repeat_end} -->\n");
+  for (bool keep_readable : {false, true}) {
+    std::string sequential;
+    for (unsigned jobs : {1u, 3u, 32u}) {
+      SCOPED_TRACE(testing::Message() << jobs << " workers" << (keep_readable ? ", readable files only" : ""));
+      TReportEngine engine;
+      test::PointEngineAt(engine, dir);
+      engine.FTemplateName = "all.htm";
+      engine.FJobs = jobs;
+      engine.FAudioFile.FileList = files;
+      if (keep_readable) {
+        EXPECT_GT(engine.KeepReadableFiles(), files.size() / 2);
+        EXPECT_LT(engine.FAudioFile.FileList.size(), files.size());
+      }
+      const size_t rows = engine.FAudioFile.FileList.size();
+      ASSERT_EQ(engine.BuildReport(TReportMode::Preview), TReportResult::Done);
+      const std::string page = test::ReadAll(dir.File("temp/album_preview.htm"));
+      if (jobs == 1) {
+        // The two lines before the block, and one per file.
+        ASSERT_EQ(test::PageLines(page).size(), 2 + rows);
+        sequential = page;
+      } else {
+        EXPECT_TRUE(page == sequential) << "the page differs from the one of a single worker";
+      }
+    }
+  }
 }
 
 }  // namespace

@@ -57,7 +57,7 @@ TLoadResult LoadOne(TAudioFile& audio, std::string path, const TLoadOptions& opt
     result.Loaded = audio.LoadFile();
     if (options.FallBack && !audio.HasPreferredTag()) {
       audio.SetPreferredTag(options.PreferredTag == 1 ? 2 : 1);
-      result.Loaded = false;
+      result.Loaded = false;  // what a second load that throws leaves
       result.Loaded = audio.LoadFile();
     }
   } catch (const std::exception& e) {

@@ -45,11 +45,11 @@
 // thread. The files of the list are read together, on the loading pool's
 // workers (FJobs of them), before the page is written. After every
 // template line and every row the engine calls OnProcessEvents so a window
-// stays responsive; while that runs, the user may press buttons again or close the
-// window. BuildReport refuses to start while IsBusy(); Cancel() makes a
-// running generation stop at its next step without writing anything. A
-// window must not destroy the engine from inside those callbacks: cancel,
-// and destroy it once BuildReport has returned.
+// stays responsive; while that runs, the user may press buttons again or
+// close the window. BuildReport refuses to start while IsBusy(); Cancel()
+// makes a running generation stop at its next step without writing
+// anything. A window must not destroy the engine from inside those
+// callbacks: cancel, and destroy it once BuildReport has returned.
 
 #include <cstdint>
 #include <cstddef>

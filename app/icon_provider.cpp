@@ -29,6 +29,8 @@ QIcon TIconProvider::ListIcon(int index) {
     case riWmaNoTag: return Icon(QStringLiteral("row-wma-notag"));
     case riApeTag: return Icon(QStringLiteral("row-ape-tag"));
     case riApeNoTag: return Icon(QStringLiteral("row-ape-notag"));
+    case riMp4Tag: return Icon(QStringLiteral("row-mp4-tag"));
+    case riMp4NoTag: return Icon(QStringLiteral("row-mp4-notag"));
     case riUnknown: return Icon(QStringLiteral("row-unknown"));
     case riPicture: return Icon(QStringLiteral("picture"));
     case riLyrics: return Icon(QStringLiteral("lyrics"));

@@ -18,6 +18,8 @@ uint8_t RowIconIndex(TAudioType type, bool hasTagV1, bool hasTagV2) {
       return hasTagV1 ? riWmaTag : riWmaNoTag;
     case TIconFamily::Ape:
       return hasTagV1 ? riApeTag : riApeNoTag;
+    case TIconFamily::Mp4:
+      return hasTagV1 ? riMp4Tag : riMp4NoTag;
     case TIconFamily::Unknown:
       break;
   }
@@ -49,6 +51,7 @@ void FillNode(TMyNodeData& row, const TAudioFile& audio) {
   row.ChannelMode = stream.ChannelMode;
   row.FullPath = audio.FileName;
   row.FileName = audio.GetShortFileName();
-  row.FileType = audio.DetectFileType();
+  // The type LoadFile found, which is the real format of a misnamed file.
+  row.FileType = audio.FileType;
   row.ImageIndex = RowIconIndex(row.FileType, tags.HasTagV1, tags.HasTagV2);
 }

@@ -51,6 +51,8 @@ enum TRowIcon : uint8_t {
   riUnknown = 19,
   riPicture = 20,
   riLyrics = 21,
+  riMp4Tag = 22,
+  riMp4NoTag = 23,
 };
 
 // The icon of the type's family in the form the tags choose.

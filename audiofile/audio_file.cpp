@@ -18,6 +18,9 @@
 #include "readers/mpeg_plus.h"
 #include "readers/ogg_file.h"
 #include "readers/wma_file.h"
+#include "readers/tag_location.h"
+#include "readers/mp4_file.h"
+#include "readers/opus_file.h"
 
 // Which tag a type's rows are coloured by and its report is named from.
 enum class TTagRule : uint8_t {
@@ -48,11 +51,15 @@ struct TAudioFile::TTypeRow {
   TLoader StreamLoader = nullptr;
   // Null for a format with one combined loader.
   TLoader TagLoader = nullptr;
-  // The loader's library opens the file by its name (Ogg, Windows Media).
-  bool OwnOpen = false;
   // The tag loader needs what the stream loader read: a FLAC file without
   // the preferred ID3 tag shows the comments of its metadata blocks.
   bool TagAfterStream = false;
+  // The bytes every file of the format begins with (after an ID3v2 tag, if
+  // any), at SignatureAt; alternatives separated by "|". Empty for formats
+  // without one (MPEG audio, raw AAC). A file of a known extension that
+  // begins with another row's signature is loaded as that format.
+  std::string_view Signatures = {};
+  uint8_t SignatureAt = 0;
 };
 
 namespace {
@@ -64,6 +71,10 @@ constexpr size_t kMinNameLength = 5;
 // the ID3v1 tag, where encoders leave their name.
 constexpr size_t kHeadBytes = 4096;
 constexpr size_t kTailBytes = 4096;
+
+// The GUID of the ASF header object, 75B22630-668E-11CF-A6D9-00AA0062CE6C,
+// as it is stored.
+constexpr std::string_view kAsfHeader("\x30\x26\xB2\x75\x8E\x66\xCF\x11\xA6\xD9\x00\xAA\x00\x62\xCE\x6C", 16);
 
 // Closes the shared file however a load ends.
 struct TCloseOnExit {
@@ -81,42 +92,55 @@ std::span<const TAudioFile::TTypeRow> TAudioFile::TypeRows() {
       {.Type = atMP3v2, .TypeV1 = atMP3v1, .Extensions = ".mp3 .mp2 .mp1", .DisplayName = "",
        .IconFamily = Id3, .PreferredTag = PreferredId3,
        .StreamLoader = &TAudioFile::LoadMpeg, .TagLoader = &TAudioFile::LoadPreferredID3},
-      {.Type = atOGG, .Extensions = ".ogg", .DisplayName = "OGG",
+      {.Type = atOGG, .Extensions = ".ogg .oga", .DisplayName = "OGG",
        .IconFamily = Ogg, .PreferredTag = OwnTag,
-       .StreamLoader = &TAudioFile::LoadOgg, .OwnOpen = true},
+       .StreamLoader = &TAudioFile::LoadOgg, .Signatures = "OggS"},
       {.Type = atWMA, .Extensions = ".wma", .DisplayName = "WMA",
        .IconFamily = Wma, .PreferredTag = OwnTag,
-       .StreamLoader = &TAudioFile::LoadWma, .OwnOpen = true},
+       .StreamLoader = &TAudioFile::LoadWma, .Signatures = kAsfHeader},
       {.Type = atWMV, .Extensions = ".wmv", .DisplayName = "WMV",
        .IconFamily = Wma, .PreferredTag = OwnTag,
-       .StreamLoader = &TAudioFile::LoadWma, .OwnOpen = true},
+       .StreamLoader = &TAudioFile::LoadWma, .Signatures = kAsfHeader},
       {.Type = atASF, .Extensions = ".asf", .DisplayName = "ASF",
        .IconFamily = Wma, .PreferredTag = OwnTag,
-       .StreamLoader = &TAudioFile::LoadWma, .OwnOpen = true},
+       .StreamLoader = &TAudioFile::LoadWma, .Signatures = kAsfHeader},
       {.Type = atAPE, .Extensions = ".ape", .DisplayName = "APE",
        .IconFamily = Ape, .PreferredTag = OwnTag,
-       .StreamLoader = &TAudioFile::LoadMonkey, .TagLoader = &TAudioFile::LoadApeTag},
+       .StreamLoader = &TAudioFile::LoadMonkey, .TagLoader = &TAudioFile::LoadApeTag, .Signatures = "MAC "},
       {.Type = atMPC, .Extensions = ".mpc", .DisplayName = "MPC",
        .IconFamily = Ape, .PreferredTag = OwnTag,
-       .StreamLoader = &TAudioFile::LoadMpc, .TagLoader = &TAudioFile::LoadApeTag},
+       .StreamLoader = &TAudioFile::LoadMpc, .TagLoader = &TAudioFile::LoadApeTag, .Signatures = "MPCK|MP+"},
       {.Type = atAAC, .Extensions = ".aac", .DisplayName = "AAC",
        .IconFamily = Id3, .PreferredTag = PreferredId3,
        .StreamLoader = &TAudioFile::LoadAac, .TagLoader = &TAudioFile::LoadPreferredID3},
       {.Type = atFLAC, .Extensions = ".flac", .DisplayName = "FLAC",
        .IconFamily = Id3, .PreferredTag = ShownOrPreferredId3,
-       .StreamLoader = &TAudioFile::LoadFlac, .TagLoader = &TAudioFile::LoadFlacTag, .TagAfterStream = true},
+       .StreamLoader = &TAudioFile::LoadFlac, .TagLoader = &TAudioFile::LoadFlacTag, .TagAfterStream = true,
+       .Signatures = "fLaC"},
       {.Type = atWAV, .Extensions = ".wav", .DisplayName = "WAV",
-       .IconFamily = Id3, .PreferredTag = Id3v2OrOwnTag, .StreamLoader = &TAudioFile::LoadWav},
+       .IconFamily = Id3, .PreferredTag = Id3v2OrOwnTag, .StreamLoader = &TAudioFile::LoadWav,
+       .Signatures = "RIFF|RF64|BW64"},
       {.Type = atAIFF, .Extensions = ".aif .aiff .aifc", .DisplayName = "AIFF",
-       .IconFamily = Id3, .PreferredTag = Id3v2OrOwnTag, .StreamLoader = &TAudioFile::LoadAiff},
+       .IconFamily = Id3, .PreferredTag = Id3v2OrOwnTag, .StreamLoader = &TAudioFile::LoadAiff,
+       .Signatures = "FORM"},
       {.Type = atWavPack, .Extensions = ".wv", .DisplayName = "WavPack",
-       .IconFamily = Ape, .PreferredTag = OwnTag, .StreamLoader = &TAudioFile::LoadWavPack},
+       .IconFamily = Ape, .PreferredTag = OwnTag, .StreamLoader = &TAudioFile::LoadWavPack,
+       .Signatures = "wvpk"},
       {.Type = atTTA, .Extensions = ".tta", .DisplayName = "TTA",
-       .IconFamily = Id3, .PreferredTag = Id3v2OrOwnTag, .StreamLoader = &TAudioFile::LoadTta},
+       .IconFamily = Id3, .PreferredTag = Id3v2OrOwnTag, .StreamLoader = &TAudioFile::LoadTta,
+       .Signatures = "TTA1"},
       {.Type = atDSF, .Extensions = ".dsf", .DisplayName = "DSF",
-       .IconFamily = Id3, .PreferredTag = Id3v2OrOwnTag, .StreamLoader = &TAudioFile::LoadDsf},
+       .IconFamily = Id3, .PreferredTag = Id3v2OrOwnTag, .StreamLoader = &TAudioFile::LoadDsf,
+       .Signatures = "DSD "},
       {.Type = atDFF, .Extensions = ".dff", .DisplayName = "DFF",
-       .IconFamily = Id3, .PreferredTag = Id3v2OrOwnTag, .StreamLoader = &TAudioFile::LoadDff},
+       .IconFamily = Id3, .PreferredTag = Id3v2OrOwnTag, .StreamLoader = &TAudioFile::LoadDff,
+       .Signatures = "FRM8"},
+      {.Type = atMP4, .Extensions = ".m4a .m4b .m4p .m4r .mp4 .m4v .3gp .3g2", .DisplayName = "MP4",
+       .IconFamily = Mp4, .PreferredTag = OwnTag,
+       .StreamLoader = &TAudioFile::LoadMp4, .Signatures = "ftyp", .SignatureAt = 4},
+      {.Type = atOPUS, .Extensions = ".opus", .DisplayName = "OPUS",
+       .IconFamily = Ogg, .PreferredTag = OwnTag,
+       .StreamLoader = &TAudioFile::LoadOgg, .Signatures = "OggS"},
   };
   return kRows;
 }
@@ -161,11 +185,16 @@ std::string FileTypeName(TAudioType type, std::string_view fileName) {
   const TAudioFile::TTypeRow* row = TAudioFile::RowOfType(type);
   if (row == nullptr) return {};
   if (!row->DisplayName.empty()) return std::string(row->DisplayName);
-  std::string name;
-  const std::string extension = ExtensionOf(fileName);
-  for (char c : std::string_view(extension).substr(extension.empty() ? 0 : 1))
-    name.push_back(c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c);
-  return name;
+  // A file found to be of the type under another extension (an MP3 saved
+  // as ".m4a") is named by the type's first extension.
+  size_t dot = fileName.rfind('.');
+  std::string_view extension = dot == std::string_view::npos ? std::string_view() : fileName.substr(dot);
+  std::string lower(extension);
+  for (char& c : lower)
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  if (!AnyExtension(row->Extensions, [&](std::string_view known) { return known == lower; }))
+    extension = row->Extensions.substr(0, row->Extensions.find(' '));
+  return UpperAscii(extension.substr(extension.empty() ? 0 : 1));
 }
 
 TIconFamily RowIconFamily(TAudioType type) {
@@ -184,7 +213,9 @@ TAudioFile::TAudioFile(TDebugStart start)
       FFLAC(std::make_unique<TFLACfile>()),
       FAAC(std::make_unique<TAACfile>()),
       FOGG(std::make_unique<TOGGFile>(FTagBridge)),
-      FWMA(std::make_unique<TWMAFile>(FTagBridge)) {
+      FWMA(std::make_unique<TWMAFile>(FTagBridge)),
+      FMP4(std::make_unique<TMP4file>()),
+      FOpus(std::make_unique<TOpusFile>()) {
   FDebuger.StartCheck(start);
   ResetValues();
 }
@@ -268,23 +299,41 @@ bool TAudioFile::LoadFile() {
   FileType = TypeOfRow(row);
   if (row == nullptr) return false;
   // One open per load: the readers share FFile, and their first looks at
-  // the start and the end of the file come from one read of each.
+  // the start and the end of the file come from one read of each. Formats
+  // whose library opens the file by name are opened too, for the look at
+  // their first bytes.
   TCloseOnExit close{FFile};
-  // The types whose readers open the file themselves (through the tag
-  // library) are not looked at here: a check of the path before their open
-  // could be outrun by a swap of the file, so every open checks the type of
-  // what it opened, and a named pipe is refused without waiting.
-  if (!row->OwnOpen) {
-    if (!FFile.Open(FileName)) return false;
-    FFile.ReadEnds(kHeadBytes, kTailBytes);
+  if (!FFile.Open(FileName)) return false;
+  FFile.ReadEnds(kHeadBytes, kTailBytes);
+  // Many files are misnamed (an M4A saved as ".mp3"): a file that begins
+  // with another format's signature is read as that format, before any
+  // reader searches it for frames of its own.
+  const TTypeRow* signed_row = RowOfContent(row);
+  if (signed_row != nullptr) row = signed_row;
+  FileType = TypeOfRow(row);
+  bool result = RunLoaders(*row);
+  // A file without any signature (MPEG audio, raw AAC) under another
+  // extension: when that extension's loader finds no stream and the file
+  // begins with an ID3v2 tag or an MPEG or ADTS frame, it is read as that.
+  if (!Stream.Valid && signed_row == nullptr) {
+    const TTypeRow* mpeg = RowOfFrames();
+    if (mpeg != nullptr && mpeg != row) {
+      ResetValues();
+      FileType = TypeOfRow(mpeg);
+      result = RunLoaders(*mpeg);
+    }
   }
+  return result;
+}
+
+bool TAudioFile::RunLoaders(const TTypeRow& row) {
   // The tag loader goes first: the stream of a tagged file starts right
   // after its ID3v2 tag, and the stream reader then finds its first bytes
   // in what the tag reader read ahead. Neither touches the other's record.
   // FLAC's tag loader goes last, as it may show what the stream reader found.
-  if (row->TagLoader != nullptr && !row->TagAfterStream) (this->*row->TagLoader)();
-  bool result = row->StreamLoader != nullptr && (this->*row->StreamLoader)();
-  if (row->TagLoader != nullptr && row->TagAfterStream) (this->*row->TagLoader)();
+  if (row.TagLoader != nullptr && !row.TagAfterStream) (this->*row.TagLoader)();
+  bool result = row.StreamLoader != nullptr && (this->*row.StreamLoader)();
+  if (row.TagLoader != nullptr && row.TagAfterStream) (this->*row.TagLoader)();
   if (!Tags.PictureData.empty()) Tags.PictureSize = static_cast<int64_t>(Tags.PictureData.size());
   if (Tags.HasPicture && Tags.PictureSize > TImgArt::kLargestPicture) {
     PictureNote = "picture of " + std::to_string(Tags.PictureSize) + " bytes left out: larger than " +
@@ -294,6 +343,45 @@ bool TAudioFile::LoadFile() {
     FPictureOffset = -1;
   }
   return result;
+}
+
+namespace {
+// Whether one of a row's signatures lies at pos of the file.
+bool HasSignature(const TFile& file, int64_t pos, std::string_view signatures, uint8_t at) {
+  std::string bytes;
+  while (!signatures.empty()) {
+    size_t bar = signatures.find('|');
+    std::string_view one = signatures.substr(0, bar);
+    if (file.ReadExact(pos + at, one.size(), bytes) && bytes == one) return true;
+    signatures = bar == std::string_view::npos ? std::string_view() : signatures.substr(bar + 1);
+  }
+  return false;
+}
+}  // namespace
+
+const TAudioFile::TTypeRow* TAudioFile::RowOfContent(const TTypeRow* named) const {
+  // At the start, and behind an ID3v2 tag, where taggers put one in front
+  // of FLAC, Monkey's Audio and Musepack files too.
+  int64_t id3v2 = GetID3v2Size(FFile);
+  for (int64_t pos : {int64_t{0}, id3v2}) {
+    if (pos != 0 && id3v2 == 0) break;
+    if (!named->Signatures.empty() && HasSignature(FFile, pos, named->Signatures, named->SignatureAt)) return named;
+    for (const TTypeRow& row : TypeRows())
+      if (!row.Signatures.empty() && HasSignature(FFile, pos, row.Signatures, row.SignatureAt)) return &row;
+  }
+  return nullptr;
+}
+
+// MPEG audio and ADTS frame headers begin with 11 or 12 set bits; the two
+// layer bits are 00 only for ADTS.
+const TAudioFile::TTypeRow* TAudioFile::RowOfFrames() const {
+  std::string head;
+  if (!FFile.ReadExact(0, 3, head)) return nullptr;
+  if (head == "ID3") return RowOfType(atMP3v2);
+  uint8_t b0 = static_cast<uint8_t>(head[0]);
+  uint8_t b1 = static_cast<uint8_t>(head[1]);
+  if (b0 != 0xFF || (b1 & 0xE0) != 0xE0) return nullptr;
+  return (b1 & 0xF6) == 0xF0 ? RowOfType(atAAC) : RowOfType(atMP3v2);
 }
 
 bool TAudioFile::LoadPreferredID3() { return PreferredTag == 1 ? LoadID3v1() : LoadID3v2(); }

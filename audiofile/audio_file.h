@@ -32,6 +32,8 @@ class TFLACfile;
 class TAACfile;
 class TOGGFile;
 class TWMAFile;
+class TMP4file;
+class TOpusFile;
 class TTempFile;
 struct TReaderTags;
 
@@ -56,6 +58,8 @@ enum TAudioType : uint8_t {
   atTTA = 14,
   atDSF = 15,
   atDFF = 16,
+  atMP4 = 17,
+  atOPUS = 18,
 };
 
 // The row icon a type shows in the tracklist, in one of two or four forms
@@ -66,6 +70,7 @@ enum class TIconFamily : uint8_t {
   Ogg,  // own tag or none
   Wma,  // own tag or none
   Ape,  // own tag or none
+  Mp4,  // own tag or none
 };
 
 // What the type table says of a type, for the views. The name of the File
@@ -212,6 +217,14 @@ class TAudioFile {
   static const TTypeRow* FindTypeRow(const std::string& extension);
   static const TTypeRow* RowOfType(TAudioType type);
   const TTypeRow* TypeRowOfName() const;
+  // The row of the format whose signature the open file begins with (named
+  // when its own is there), or null when it begins with none.
+  const TTypeRow* RowOfContent(const TTypeRow* named) const;
+  // The MPEG or AAC row when the open file begins with an ID3v2 tag or a
+  // frame header, else null.
+  const TTypeRow* RowOfFrames() const;
+  // The row's tag and stream loaders in their order; the stream loader's result.
+  bool RunLoaders(const TTypeRow& row);
   TAudioType TypeOfRow(const TTypeRow* row) const;
 
   // Stream loaders fill only Stream, tag loaders only Tags.
@@ -230,7 +243,11 @@ class TAudioFile {
   // The preferred ID3 tag, else the file's own comments and picture.
   bool LoadFlacTag();
   bool LoadAac();
+  // The reader of an Ogg file by the codec of its first stream: Opus, else
+  // Vorbis through the tag bridge library.
   bool LoadOgg();
+  bool LoadVorbis();
+  bool LoadOpus();
   bool LoadWma();
   // Uncompressed and lossless formats, stream and tags in one pass
   // (load_lossless.cpp).
@@ -240,6 +257,7 @@ class TAudioFile {
   bool LoadTta();
   bool LoadDsf();
   bool LoadDff();
+  bool LoadMp4();
 
   // A format's own tag into Tags (Ogg, FLAC's comments, Windows Media, APEv2).
   void CopyReaderTags(const TReaderTags& reader);
@@ -277,4 +295,6 @@ class TAudioFile {
   std::unique_ptr<TAACfile> FAAC;
   std::unique_ptr<TOGGFile> FOGG;
   std::unique_ptr<TWMAFile> FWMA;
+  std::unique_ptr<TMP4file> FMP4;
+  std::unique_ptr<TOpusFile> FOpus;
 };

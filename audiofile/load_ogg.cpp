@@ -1,11 +1,24 @@
-// The combined loader of Ogg Vorbis files: stream values and comments from
-// one TOGGFile read.
+// The loaders of Ogg files: the codec of the first stream picks the reader.
+// Ogg Vorbis goes through the tag bridge library; Ogg Opus is read here.
 
 #include "audiofile/audio_file.h"
 #include "toolkit/str_tools.h"
+#include "readers/ogg_family.h"
 #include "readers/ogg_file.h"
+#include "readers/opus_file.h"
 
 bool TAudioFile::LoadOgg() {
+  switch (OggCodecOfFile(FFile)) {
+    case TOggCodec::Opus:
+      return LoadOpus();
+    default:
+      // Vorbis, and files whose first stream is another kind (a video
+      // stream before the sound), which the library searches for Vorbis.
+      return LoadVorbis();
+  }
+}
+
+bool TAudioFile::LoadVorbis() {
   TOGGFile& ogg = *FOGG;
   bool result = false;
   if (ogg.ReadHeader(FileName) && ogg.FValid) {
@@ -21,6 +34,28 @@ bool TAudioFile::LoadOgg() {
   if (ogg.FHasTags) {
     CopyReaderTags(ogg);
     Tags.TagVersion = ogg.FVendor;
+    result = true;
+  }
+  return result;
+}
+
+// Opus decodes at 48 kHz whatever the input's rate was; Encoder names the
+// codec and the encoder's vendor text, as TagVersion does for Vorbis.
+bool TAudioFile::LoadOpus() {
+  TOpusFile& opus = *FOpus;
+  if (!opus.ReadHeader(FFile)) return false;
+  bool result = false;
+  if (opus.IsValid()) {
+    SetStreamBasics(SizeInKB(opus.FileSize), WholeSeconds(opus.Duration()));
+    Stream.BitRate = ClampU32(RoundEven(opus.BitRate() / 1000.0));
+    Stream.SampleRate = TOpusFile::kSampleRate;
+    Stream.ChannelMode = ChannelCountText(opus.Channels);
+    Stream.Encoder = opus.Vendor.empty() ? "Opus" : "Opus, " + opus.Vendor;
+    result = true;
+  }
+  if (opus.FHasTags) {
+    CopyReaderTags(opus);
+    Tags.TagVersion = opus.Vendor;
     result = true;
   }
   return result;

@@ -2,9 +2,13 @@
 # Builds a corpus of music files for the loading benchmarks from copies of
 # committed test files, in the proportions of a typical collection: half MP3
 # with an ID3v2.3 tag and a 45 KB cover, a quarter FLAC, and the rest Ogg
-# Vorbis, AAC and Windows Media (three fifths, one fifth, one fifth).
+# Vorbis, AAC and Windows Media (three fifths, one fifth, one fifth). The
+# mix "modern" is a collection of today's formats instead: half M4A (AAC
+# with iTunes items and two covers), a tenth Apple Lossless M4A and the rest
+# Ogg Opus with comments and a cover.
 #
-#   bench/make-corpus.sh OUTDIR [COUNT]     (COUNT defaults to 10000)
+#   bench/make-corpus.sh OUTDIR [COUNT [MIX]]   (COUNT defaults to 10000,
+#                                                MIX to "collection")
 #
 # Files go into folders of 100, as albums would, and every file is a real
 # copy (not a link), so each has pages of its own in the page cache. OUTDIR
@@ -14,18 +18,24 @@ set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 fixtures="$top/tests/fixtures"
 
-if [[ $# -lt 1 || $# -gt 2 ]]; then
-  echo "usage: $0 OUTDIR [COUNT]" >&2
+if [[ $# -lt 1 || $# -gt 3 ]]; then
+  echo "usage: $0 OUTDIR [COUNT [MIX]]" >&2
   exit 2
 fi
 out=$1
 count=${2:-10000}
+mix=${3:-collection}
 if ! [[ $count =~ ^[1-9][0-9]*$ ]]; then
   echo "$0: COUNT must be a positive number" >&2
   exit 2
 fi
+if [[ $mix != collection && $mix != modern ]]; then
+  echo "$0: MIX must be collection or modern" >&2
+  exit 2
+fi
 
 stamp="$out/.corpus-$count"
+[[ $mix == collection ]] || stamp="$stamp-$mix"
 if [[ -f $stamp ]]; then
   exit 0
 fi
@@ -57,6 +67,18 @@ copy() {
     n=$((n + 1))
   done
 }
+
+if [[ $mix == modern ]]; then
+  m4a=$((count / 2))
+  alac=$((count / 10))
+  opus=$((count - m4a - alac))
+  copy "$fixtures/mp4/tagged.m4a" m4a "$m4a"
+  copy "$fixtures/mp4/alac16.m4a" m4a "$alac"
+  copy "$fixtures/opus/tagged.opus" opus "$opus"
+  printf 'm4a %d\nalac %d\nopus %d\n' "$m4a" "$alac" "$opus" >"$stamp"
+  echo "$out: $count files ($m4a M4A, $alac ALAC, $opus Opus)" >&2
+  exit 0
+fi
 
 copy "$fixtures/corpus/cover_v23.mp3" mp3 "$mp3"
 copy "$fixtures/apeflac/stereo.flac" flac "$flac"

@@ -11,7 +11,8 @@ constexpr char kHelp[] = R"(usage: velloran-report [OPTION]... [--] PATH...
 Writes an HTML report of the music files given as PATH: files, or folders
 that are walked recursively in name order. Files whose stream cannot be read
 are left out; a file named twice is reported once. The written page's path
-is printed.
+is printed. How many files were skipped (not music, or unreadable) is told
+on the standard error stream, in both modes.
 
   --template NAME|PATH  the template: a name (any letter case, ".htm" may be
                         left out) from the shipped templates or the user's
@@ -42,6 +43,7 @@ is printed.
                         dozen, which keeps a disk or a network share busy;
                         1 loads one file after the other. The report and
                         the lines are the same whatever N is.
+  -v, --verbose         name every skipped file on the standard error stream.
   --list-extensions     print the file name extensions of the music files
                         the program reads, one a line, and stop.
   -h, --help            show this help.
@@ -153,6 +155,8 @@ bool ParseCommandLine(const std::vector<std::string>& arguments, TCommandLine& c
     } else if (arg == "--id3v1") {
       command.Id3v1 = true;
       seen.JsonOnly = arg;
+    } else if (arg == "-v" || arg == "--verbose") {
+      command.Verbose = true;
     } else if (arg == "-h" || arg == "--help") {
       seen.Help = true;
     } else if (arg == "--version") {

@@ -25,6 +25,9 @@ struct TCommandLine {
   bool Id3v1 = false;
   // Files loaded at once, in both modes; 0: the loading pool's default.
   unsigned Jobs = 0;
+  // Both modes: list on the standard error stream each file that was
+  // skipped, not only how many.
+  bool Verbose = false;
   std::vector<std::string> Paths;
 };
 

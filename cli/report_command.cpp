@@ -5,6 +5,7 @@
 #include <optional>
 #include <set>
 
+#include "cli/skipped_files.h"
 #include "report/engine/report_engine.h"
 #include "report/engine/templates.h"
 #include "toolkit/folder_walk.h"
@@ -76,7 +77,11 @@ int RunReportCommand(const TCommandLine& command) {
   // Like the tracklist, the report takes only files whose stream values
   // can be read.
   engine.FAudioFile.FileList = NamedFiles(command.Paths);
-  if (engine.KeepReadableFiles() == 0) {
+  std::vector<std::string> skipped;
+  size_t kept = engine.KeepReadableFiles(&skipped);
+  // With no file left the error below says it all; --verbose still names them.
+  if (kept > 0 || command.Verbose) TellSkippedFiles(skipped, command.Verbose);
+  if (kept == 0) {
     Complain("none of the given paths is a music file whose stream can be read");
     return 1;
   }

@@ -11,7 +11,8 @@
 // folder is walked recursively in name order. The files load on several
 // threads (-j), and the lines come out in walk order all the same. A file
 // that cannot be read gives its line with LoadFile false; nothing stops the
-// run.
+// run. The files the tracklist would not take (no readable stream) are
+// counted on the standard error stream afterwards.
 
 #include <cerrno>
 #include <clocale>
@@ -19,12 +20,14 @@
 #include <cstring>
 #include <exception>
 #include <string>
+#include <vector>
 
 #include "audiofile/audio_file.h"
 #include "audiofile/load_pool.h"
 #include "cli/command_line.h"
 #include "cli/json_lines.h"
 #include "cli/report_command.h"
+#include "cli/skipped_files.h"
 #include "toolkit/folder_walk.h"
 #include "toolkit/product.h"
 #include "toolkit/program_info.h"
@@ -62,14 +65,19 @@ int RunJsonCommand(const TCommandLine& command) {
     WalkPaths(command.Paths, {add, ComplainUnreadableFolder});
   });
   std::string line;
+  std::vector<std::string> skipped;
   while (std::optional<TLoadResult> result = pool.Next()) {
+    if (!result->Stream.Valid) skipped.push_back(result->Path);
     // A write that fails ends the run: the lines after it could not be
-    // read by anyone either.
+    // read by anyone either, and a count of skipped files would be wrong.
     if (!PrintJsonLine(*result, line)) {
       pool.Cancel();
-      break;
+      return 0;
     }
   }
+  // The count comes after the lines, also where both streams go to one
+  // terminal; not after a write that failed.
+  if (std::fflush(stdout) == 0 && !std::ferror(stdout)) TellSkippedFiles(skipped, command.Verbose);
   return 0;
 }
 

@@ -64,7 +64,7 @@ int64_t TFLACfile::ReadMetadataBlocks(const TFile& file, int64_t pos) {
     if (length > file.Size() - pos) return 0;
     if (type == kCommentBlock && !comments_read) {
       if (!file.ReadExact(pos, length, bytes)) return 0;
-      ReadCommentBlock(bytes);
+      Vendor = Comments.ReadCommentBlock(TByteView(bytes));
       comments_read = true;
     } else if (type == kPictureBlock) {
       // The image is read only when the picture would be taken.
@@ -80,29 +80,6 @@ int64_t TFLACfile::ReadMetadataBlocks(const TFile& file, int64_t pos) {
     pos += length;
   }
   return 0;
-}
-
-// Vendor and entries; an entry count beyond what the block holds ends at
-// the first entry that does not fit. Entries that are not well-formed UTF-8
-// have their bad bytes replaced.
-void TFLACfile::ReadCommentBlock(const std::string& block) {
-  TByteView b(block);
-  uint32_t vendor_size = b.LE32(0);
-  if (!b.Fits(4, vendor_size)) return;
-  Vendor = b.Str(4, vendor_size);
-  size_t pos = 4 + static_cast<size_t>(vendor_size);
-  if (!b.Fits(pos, 4)) return;
-  uint32_t count = b.LE32(pos);
-  pos += 4;
-  for (uint32_t i = 0; i < count && b.Fits(pos, 4); ++i) {
-    uint32_t size = b.LE32(pos);
-    pos += 4;
-    if (!b.Fits(pos, size)) return;
-    std::string_view entry = b.Chars(pos, size);
-    Comments.FileComment(IsValidUtf8(entry) ? std::string(entry) : Utf16ToUtf8(Utf8ToUtf16(entry)));
-    Comments.FHasTags = true;
-    pos += size;
-  }
 }
 
 bool TFLACfile::IsValid() const { return Channels != 0 && SampleRate > 0 && BitsPerSample != 0 && TotalSamples > 0; }

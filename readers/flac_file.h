@@ -57,5 +57,4 @@ class TFLACfile {
  private:
   // Gives where the audio frames start, or 0 when the walk ended early.
   int64_t ReadMetadataBlocks(const TFile& file, int64_t pos);
-  void ReadCommentBlock(const std::string& block);
 };

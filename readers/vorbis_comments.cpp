@@ -4,19 +4,8 @@
 
 #include "toolkit/base64.h"
 #include "toolkit/byte_view.h"
+#include "toolkit/str_tools.h"
 #include "toolkit/text_codec.h"
-
-namespace {
-
-// Comment names are ASCII; only a to z are folded.
-std::string UpperAscii(std::string_view text) {
-  std::string out(text);
-  for (char& c : out)
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  return out;
-}
-
-}  // namespace
 
 TFrameItemOGG& TFramesLib_OGG::Add(std::string name, std::string value) {
   FItems.push_back(TFrameItemOGG{std::move(name), std::move(value)});
@@ -55,6 +44,29 @@ void TVorbisComments::FileComment(const std::string& entry) {
     }
   }
   FFrames.Add(std::move(name), std::move(value));
+}
+
+// An entry count beyond what the block holds ends at the first entry that
+// does not fit. Entries that are not well-formed UTF-8 have their bad bytes
+// replaced.
+std::string TVorbisComments::ReadCommentBlock(const TByteView& b) {
+  uint32_t vendor_size = b.LE32(0);
+  if (!b.Fits(4, vendor_size)) return {};
+  std::string vendor = b.Str(4, vendor_size);
+  size_t pos = 4 + static_cast<size_t>(vendor_size);
+  if (!b.Fits(pos, 4)) return vendor;
+  uint32_t count = b.LE32(pos);
+  pos += 4;
+  for (uint32_t i = 0; i < count && b.Fits(pos, 4); ++i) {
+    uint32_t size = b.LE32(pos);
+    pos += 4;
+    if (!b.Fits(pos, size)) break;
+    std::string_view entry = b.Chars(pos, size);
+    FileComment(IsValidUtf8(entry) ? std::string(entry) : Utf16ToUtf8(Utf8ToUtf16(entry)));
+    FHasTags = true;
+    pos += size;
+  }
+  return vendor;
 }
 
 void TVorbisComments::OfferPicture(const TByteView& block) {

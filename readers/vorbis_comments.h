@@ -37,6 +37,11 @@ class TVorbisComments : public TReaderTags {
   void ClearComments();
   // Files one NAME=value entry; an entry without "=" is passed over.
   void FileComment(const std::string& entry);
+  // Reads a comment block as FLAC's comment block and Opus's OpusTags
+  // packet (after its signature) hold it: little-endian 32-bit lengths;
+  // the vendor text, the entry count, then each entry as length and
+  // NAME=value. Gives the vendor text.
+  std::string ReadCommentBlock(const TByteView& block);
   // Offers a picture block (FLAC's PICTURE block, or a decoded
   // METADATA_BLOCK_PICTURE comment).
   void OfferPicture(const TByteView& block);

@@ -11,12 +11,6 @@ namespace {
 enum : int32_t { kTypeDword = 0, kTypeString = 1, kTypeBinary = 2 };
 constexpr uint8_t kFrontCover = 3;
 
-std::string AsciiUpper(std::string text) {
-  for (char& c : text)
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
-  return text;
-}
-
 // UTF-16LE bytes up to the first zero unit.
 std::u16string UnitsToZero(std::string_view bytes) {
   std::u16string units = Utf16FromBytes(bytes, false);
@@ -104,7 +98,7 @@ bool TWMAFile::ReadHeader(const std::string& path) {
 void TWMAFile::FileAttribute(const TWmaAttributeView& attribute, uint32_t& track_number, std::string& wm_picture) {
   std::string_view value = attribute.Value;
   std::string name = Utf16ToUtf8(attribute.Name);
-  std::string upper = AsciiUpper(name);
+  std::string upper = UpperAscii(name);
   if (attribute.Type == kTypeDword) {
     if (upper == "WM/TRACK" && value.size() >= 4) track_number = TByteView(value).LE32(0);
   } else if (attribute.Type == kTypeString) {

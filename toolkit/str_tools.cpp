@@ -184,3 +184,8 @@ std::string FormatGrouped4(int64_t value, const TNumberFormat& format) {
   }
   return out;
 }
+
+uint32_t BitRateOf(int64_t bytes, double seconds) {
+  if (bytes <= 0 || !(seconds > 0)) return 0;
+  return ClampU32(RoundAway(static_cast<double>(bytes) * 8 / seconds));
+}

@@ -60,6 +60,8 @@ int32_t SizeInKB(int64_t bytes);
 // A play time in whole seconds, a half away from zero; a negative or NaN
 // time gives 0.
 uint32_t WholeSeconds(double seconds);
+// bit/s of bytes played in seconds, rounded; 0 when either is not positive.
+uint32_t BitRateOf(int64_t bytes, double seconds);
 
 // Separators for numbers shown to the user.
 struct TNumberFormat {

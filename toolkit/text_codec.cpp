@@ -210,3 +210,10 @@ std::string TrimTrailingControls(std::string_view text) {
   while (end > 0 && static_cast<uint8_t>(text[end - 1]) <= 0x20) --end;
   return std::string(text.substr(0, end));
 }
+
+std::string UpperAscii(std::string_view text) {
+  std::string out(text);
+  for (char& c : out)
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  return out;
+}

@@ -54,3 +54,7 @@ std::string TrimControls(std::string_view text);
 
 // Removes trailing bytes 00 to 20 hex only.
 std::string TrimTrailingControls(std::string_view text);
+
+// Upper-cases the letters a to z only, as the names of tag fields (Vorbis
+// comments, attributes, freeform items) are compared.
+std::string UpperAscii(std::string_view text);

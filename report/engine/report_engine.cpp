@@ -359,7 +359,7 @@ void TReportEngine::ComputeTotals() {
   if (!FBusy) ClearLoaded();
 }
 
-size_t TReportEngine::KeepReadableFiles() {
+size_t TReportEngine::KeepReadableFiles(std::vector<std::string>* skipped) {
   std::vector<std::string>& list = FAudioFile.FileList;
   KeepValuesForTemplate();
   if (FLoadedList != list) ClearLoaded();
@@ -367,7 +367,10 @@ size_t TReportEngine::KeepReadableFiles() {
   std::vector<std::string> readable;
   std::vector<std::optional<TKeptValues>> loaded;
   for (size_t i = 0; i < list.size(); ++i) {
-    if (!FileValues(i).Stream.Valid) continue;
+    if (!FileValues(i).Stream.Valid) {
+      if (skipped != nullptr) skipped->push_back(list[i]);
+      continue;
+    }
     readable.push_back(std::move(list[i]));
     loaded.push_back(std::move(FLoaded[i]));
   }

@@ -180,8 +180,8 @@ class TReportEngine {
   // whose stream values cannot be read, for front ends that take paths as
   // the user names them; gives how many are left. A generation that follows
   // with the same FileList uses the values read here instead of reading the
-  // files again.
-  size_t KeepReadableFiles();
+  // files again. The dropped paths go to skipped when it is given.
+  size_t KeepReadableFiles(std::vector<std::string>* skipped = nullptr);
 
   // "Year Album" of the first file when it has the preferred tag (possibly
   // empty), else "Untitled": the name proposed for the report and its picture.

@@ -75,7 +75,8 @@ TEST_F(ReportCommand, ExportsTheProposedNameInTheCurrentFolderAndPrintsIt) {
   TRun run = RunReport(dir.File("work"), Quote(dir.File("music")));
   ASSERT_EQ(run.exit_code, 0) << run.err;
   EXPECT_EQ(run.out, dir.File("work/2019 Glass Harbour.htm") + "\n");
-  EXPECT_EQ(run.err, "");
+  // The text file and the empty MP3 of the folder.
+  EXPECT_EQ(run.err, "2 files skipped (not music or unreadable)\n");
   std::string page = test::ReadAll(dir.File("work/2019 Glass Harbour.htm"));
   EXPECT_NE(page.find("<title>2019 Glass Harbour</title>"), std::string::npos);
   EXPECT_NE(page.find("charset=iso-8859-1"), std::string::npos);
@@ -303,13 +304,13 @@ TEST_F(ReportCommand, AnUnreadableFolderIsTold) {
 
   TRun run = RunReport(dir.File("work"), "--json " + Quote(dir.File("music")), "", as_user);
   EXPECT_EQ(run.exit_code, 0);
-  EXPECT_EQ(run.err, "velloran-report: cannot read folder " + locked + "\n");
+  EXPECT_EQ(run.err, "velloran-report: cannot read folder " + locked + "\n2 files skipped (not music or unreadable)\n");
   EXPECT_NE(run.out.find("\"FileName\":\"" + first + "\""), std::string::npos) << run.out;
 
   run = RunReport(dir.File("work"), "--template " + Quote(rows_template) + " -o out.htm " + Quote(dir.File("music")),
                   "", as_user);
   EXPECT_EQ(run.exit_code, 0);
-  EXPECT_EQ(run.err, "velloran-report: cannot read folder " + locked + "\n");
+  EXPECT_EQ(run.err, "velloran-report: cannot read folder " + locked + "\n2 files skipped (not music or unreadable)\n");
   EXPECT_EQ(test::ReadAll(dir.File("work/out.htm")), "1 01.mp3 One\r\n2 02.mp3 Two\r\n");
   std::filesystem::permissions(locked, std::filesystem::perms::owner_all);
 }

@@ -85,6 +85,7 @@ std::string LE32(uint32_t v) { return Number(v, 4, false); }
 std::string LE16(uint16_t v) { return Number(v, 2, false); }
 std::string BE16(uint16_t v) { return Number(v, 2, true); }
 std::string LE64(uint64_t v) { return Number(v, 8, false); }
+std::string BE64(uint64_t v) { return Number(v, 8, true); }
 
 std::string FlacPicture(uint32_t type, const std::string& mime, const std::string& description,
                         const std::string& image) {

@@ -49,6 +49,7 @@ std::string LE32(uint32_t v);
 std::string LE16(uint16_t v);
 std::string BE16(uint16_t v);
 std::string LE64(uint64_t v);
+std::string BE64(uint64_t v);
 
 // A FLAC picture block: type, MIME type, description, 1x1 pixels of 24
 // bits, then the image bytes.

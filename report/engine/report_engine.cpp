@@ -448,7 +448,7 @@ const TReportEngine::TLoadedFile& TReportEngine::FileValues(size_t index) {
   MatchLoadedToList();
   if (!FLoaded[index].has_value()) {
     LoadWithFallback(list[index]);
-    FLoaded[index] = Pack(FAudioFile.Tags, FAudioFile.Stream, FAudioFile.DetectFileType());
+    FLoaded[index] = Pack(FAudioFile.Tags, FAudioFile.Stream, FAudioFile.FileType);
     FAudioFile.ResetValues();
     FUnpackedIndex = SIZE_MAX;
   }
@@ -475,9 +475,7 @@ void TReportEngine::LoadAll() {
     if (!FLoaded[i].has_value()) missing.push_back(i);
   if (missing.empty()) return;
   // Storage answers many reads at once, so the files load on several
-  // workers; the pool hands them back in list order. The type kept is the
-  // one of the last load's preference, as DetectFileType gives it after
-  // LoadWithFallback.
+  // workers; the pool hands them back in list order.
   TLoadOptions options;
   options.Workers = static_cast<unsigned>(
       std::min<size_t>(FJobs != 0 ? FJobs : DefaultWorkerCount(), missing.size()));

@@ -150,6 +150,33 @@ TEST_F(ReportEngine, FilesWithoutTheID3v2TagShowTheirID3v1TagAndUnreadableFilesG
                                              "3|Noon|2/3||4|00:01|02.mp3"}));
 }
 
+// A file saved under another format's extension is read as what it holds,
+// and its row names that type, whichever worker read it.
+TEST_F(ReportEngine, MisnamedFilesShowTheTypeTheyHold) {
+  const struct {
+    const char* fixture;
+    const char* name;
+    const char* row;
+  } cases[] = {
+      {"mp4/tagged.m4a", "m4a.mp3", "m4a.mp3|MP4|44100"},
+      {"foundation/plain.mp3", "mp3.m4a", "mp3.m4a|MP3|22050"},
+      {"apeflac/stereo.flac", "flac.ogg", "flac.ogg|FLAC|44100"},
+      {"foundation/plain.mp3", "named.mp3", "named.mp3|MP3|22050"},
+  };
+  std::vector<std::string> files, expected;
+  for (const auto& c : cases) {
+    files.push_back(dir.Write(c.name, test::ReadAll(test::Fixture(c.fixture))));
+    expected.push_back(c.row);
+  }
+  for (unsigned jobs : {1u, 4u}) {
+    engine.FJobs = jobs;
+    engine.FAudioFile.FileList = files;
+    EXPECT_EQ(Preview("<!-- {repeat_begin} -->\n{file_name}|{file_type}|{sample_rate}\n<!-- {repeat_end} -->"),
+              expected)
+        << jobs << " workers";
+  }
+}
+
 bool IsOneOfTheFixtureCovers(const std::string& bytes) {
   return !bytes.empty() &&
          (bytes == test::ReadAll(test::Fixture("mpeg/cover.jpg")) || bytes == test::ReadAll(test::Fixture("mpeg/cover.png")));

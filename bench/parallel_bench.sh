@@ -23,7 +23,9 @@
 set -euo pipefail
 source "$(dirname "$0")/common.sh"
 bench_prepare "${1:-10000}" "${2:-3}" velloran-report velloran-floor velloran-taglib-peer
-files_corpus=$corpus
+# The album folders, not the corpus folder, whose stamp file is no music.
+albums=("$corpus"/album*)
+folders=${albums[*]}
 report="$build/bin/velloran-report"
 floor="$build/bin/velloran-floor"
 peer="$build/bin/velloran-taglib-peer"
@@ -34,16 +36,16 @@ trap 'rm -rf "$work"' EXIT
 echo "machine: $(nproc) cores, load $(cut -d' ' -f1-3 /proc/loadavg); default workers: $("$floor" --default-jobs)"
 echo "== cold cache: $count files, $runs rounds"
 MEASURE_JSON="$work/cold.json" "$measure" --cold "$runs" \
-  "floor=$floor -j 1 $files_corpus" \
-  "parallel floor=$floor $files_corpus" \
-  "json -j 1=$report --json -j 1 $files_corpus" \
-  "json -j default=$report --json $files_corpus" \
-  "taglib=$peer $files_corpus"
+  "floor=$floor -j 1 $folders" \
+  "parallel floor=$floor $folders" \
+  "json -j 1=$report --json -j 1 $folders" \
+  "json -j default=$report --json $folders" \
+  "taglib=$peer $folders"
 
 echo "== warm cache: $count files, $runs rounds"
 MEASURE_JSON="$work/warm.json" "$measure" "$runs" \
-  "json -j 1=$report --json -j 1 $files_corpus" \
-  "json -j default=$report --json $files_corpus"
+  "json -j 1=$report --json -j 1 $folders" \
+  "json -j default=$report --json $folders"
 
 echo "== peak memory of --json -j default: 10 000 paths and 100 000 paths"
 bench_links_corpus 100000

@@ -1,11 +1,5 @@
 #include "app/node_data.h"
 
-#include "toolkit/text_codec.h"
-
-namespace {
-constexpr size_t kDurationTextLimit = 10;
-}
-
 uint8_t RowIconIndex(TAudioType type, bool hasTagV1, bool hasTagV2) {
   switch (RowIconFamily(type)) {
     case TIconFamily::Id3:
@@ -26,32 +20,4 @@ uint8_t RowIconIndex(TAudioType type, bool hasTagV1, bool hasTagV2) {
   return riUnknown;
 }
 
-void FillNode(TMyNodeData& row, const TAudioFile& audio) {
-  const TTagFull& tags = audio.Tags;
-  const TMpegTotal& stream = audio.Stream;
-  row.Album = tags.Album;
-  row.Artist = tags.Artist;
-  row.Comment = tags.Comment;
-  row.Genre = tags.Genre;
-  row.Title = tags.Title;
-  row.TrackNumber = tags.TrackNumber;
-  row.TrackText = Utf8Left(tags.TrackText, kTrackTextLimit);
-  row.TagVersion = tags.TagVersion;
-  row.Year = tags.Year;
-  row.HasTag = audio.HasPreferredTag();
-  row.StreamValid = stream.Valid;
-  row.HasPicture = tags.HasPicture;
-  row.HasLyrics = tags.HasLyrics;
-  row.BitRate = stream.BitRate;
-  row.SampleRate = stream.SampleRate;
-  row.DurationText = Utf8Left(stream.DurationText, kDurationTextLimit);
-  row.Duration = stream.Duration;
-  row.FileSizeKB = stream.FileSizeKB;
-  row.Encoder = stream.Encoder;
-  row.ChannelMode = stream.ChannelMode;
-  row.FullPath = audio.FileName;
-  row.FileName = audio.GetShortFileName();
-  // The type LoadFile found, which is the real format of a misnamed file.
-  row.FileType = audio.FileType;
-  row.ImageIndex = RowIconIndex(row.FileType, tags.HasTagV1, tags.HasTagV2);
-}
+uint8_t RowIconIndex(const TMyNodeData& row) { return RowIconIndex(row.FileType, row.HasTagV1, row.HasTagV2); }

@@ -18,14 +18,27 @@
 
 namespace {
 
+// Indexed by TListColumn.
 const TColumnSpec kColumns[kColumnCount] = {
-    {"File Name", 0, 160, true},  {"Title", 1, 120, true},     {"Album", 2, 90, true},
-    {"Artist", 3, 90, true},      {"Year", 4, 50, true},       {"Genre", 5, 50, true},
-    {"Track", 6, 40, true},       {"Comment", 7, 50, false},   {"Bitrate", 8, 40, true},
-    {"Samplerate", 9, 50, false}, {"File size", 10, 40, false}, {"Time", 11, 40, false},
-    {"Version", 14, 30, false},   {"Channels", 15, 50, false}, {"Full path", 12, 50, false},
-    {"File Type", 13, 50, false}, {"Encoder", 16, 50, false},  {"Lyrics", 17, 50, true},
-    {"Image", 18, 50, true},
+    {0, 160, true},      // File Name
+    {1, 120, true},      // Title
+    {2, 90, true},       // Album
+    {3, 90, true},       // Artist
+    {4, 50, true},       // Year
+    {5, 50, true},       // Genre
+    {6, 40, true},       // Track
+    {7, 50, false},      // Comment
+    {8, 40, true},       // Bitrate
+    {9, 50, false},      // Samplerate
+    {10, 40, false},     // File size
+    {11, 40, false},     // Time
+    {14, 30, false},     // Version
+    {15, 50, false},     // Channels
+    {12, 50, false},     // Full path
+    {13, 50, false},     // File Type
+    {16, 50, false},     // Encoder
+    {17, 50, true},      // Lyrics
+    {18, 50, true},      // Image
 };
 
 // New rows reach the view in batches of this many, so that a long add
@@ -131,7 +144,8 @@ QString SelectionTotalsText(uint64_t seconds, int64_t size_kb) {
 TTracklistModel::TTracklistModel(TAudioFile& audio, QObject* parent)
     : QAbstractTableModel(parent), FAudio(audio), FColumns(kColumnCount) {
   for (int c = 0; c < kColumnCount; ++c) {
-    FColumns[static_cast<size_t>(c)].Text = QString::fromLatin1(kColumns[c].Text);
+    std::string_view name = ColumnName(c);
+    FColumns[static_cast<size_t>(c)].Text = QString::fromLatin1(name.data(), static_cast<qsizetype>(name.size()));
     FColumns[static_cast<size_t>(c)].Color = kWindowColor;
   }
 }
@@ -166,19 +180,7 @@ bool TTracklistModel::setHeaderData(int section, Qt::Orientation orientation, co
 }
 
 QString TTracklistModel::CellText(const TMyNodeData& row, int column) const {
-  switch (column) {
-    case colBitrate: return QString::number(row.BitRate);
-    case colSamplerate: return QString::number(row.SampleRate);
-    case colFileSize: return QString::number(row.FileSizeKB);
-    case colTime: return Q(row.DurationText);
-    case colFileType: return Q(FileTypeName(row.FileType, row.FileName));
-    case colLyrics:
-    case colImage: return {};
-    default: {
-      const std::string* text = TextKey(row, column);
-      return text != nullptr ? Q(*text) : QString();
-    }
-  }
+  return Q(ColumnText(row, column));
 }
 
 std::string TTracklistModel::RowHint(const TMyNodeData& row) {
@@ -213,7 +215,7 @@ QVariant TTracklistModel::data(const QModelIndex& index, int role) const {
     case Qt::DisplayRole:
       return CellText(row, column);
     case Qt::DecorationRole:
-      if (column == colFileName) return TIconProvider::ListIcon(row.ImageIndex);
+      if (column == colFileName) return TIconProvider::ListIcon(RowIconIndex(row));
       if (column == colLyrics && row.HasLyrics) return TIconProvider::ListIcon(riLyrics);
       if (column == colImage && row.HasPicture) return TIconProvider::ListIcon(riPicture);
       return {};

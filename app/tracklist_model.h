@@ -17,34 +17,9 @@
 
 class TAudioFile;
 
-// The list's columns by their fixed index; layout file and sorting use it.
-enum TListColumn : int {
-  colFileName,
-  colTitle,
-  colAlbum,
-  colArtist,
-  colYear,
-  colGenre,
-  colTrack,
-  colComment,
-  colBitrate,
-  colSamplerate,
-  colFileSize,
-  colTime,
-  colVersion,
-  colChannels,
-  colFullPath,
-  colFileType,
-  colEncoder,
-  colLyrics,
-  colImage,
-  kColumnCount
-};
-
-// A column as the list starts out: header text, display position, width in
-// pixels, shown or hidden.
+// A column as the list starts out: display position, width in pixels, shown
+// or hidden. Its header text is the core's ColumnName.
 struct TColumnSpec {
-  const char* Text;
   int Position;
   int Width;
   bool Visible;
@@ -102,7 +77,7 @@ class TTracklistModel : public QAbstractTableModel {
   int SortColumn() const { return FSortColumn; }
   Qt::SortOrder SortOrder() const { return FSortOrder; }
 
-  // Cell texts and hints, as the view shows them.
+  // Cell texts (the core's ColumnText) and hints, as the view shows them.
   QString CellText(const TMyNodeData& row, int column) const;
   // The six-line hint of a row, lines joined by a single CR.
   static std::string RowHint(const TMyNodeData& row);

@@ -20,7 +20,9 @@
 #include "readers/wma_file.h"
 #include "readers/tag_location.h"
 #include "readers/mp4_file.h"
+#include "readers/ogg_flac_file.h"
 #include "readers/opus_file.h"
+#include "readers/speex_file.h"
 
 // Which tag a type's rows are coloured by and its report is named from.
 enum class TTagRule : uint8_t {
@@ -141,6 +143,9 @@ std::span<const TAudioFile::TTypeRow> TAudioFile::TypeRows() {
       {.Type = atOPUS, .Extensions = ".opus", .DisplayName = "OPUS",
        .IconFamily = Ogg, .PreferredTag = OwnTag,
        .StreamLoader = &TAudioFile::LoadOgg, .Signatures = "OggS"},
+      {.Type = atSpeex, .Extensions = ".spx", .DisplayName = "SPEEX",
+       .IconFamily = Ogg, .PreferredTag = OwnTag,
+       .StreamLoader = &TAudioFile::LoadOgg, .Signatures = "OggS"},
   };
   return kRows;
 }
@@ -215,7 +220,9 @@ TAudioFile::TAudioFile(TDebugStart start)
       FOGG(std::make_unique<TOGGFile>(FTagBridge)),
       FWMA(std::make_unique<TWMAFile>(FTagBridge)),
       FMP4(std::make_unique<TMP4file>()),
-      FOpus(std::make_unique<TOpusFile>()) {
+      FOpus(std::make_unique<TOpusFile>()),
+      FOggFlac(std::make_unique<TOggFlacFile>()),
+      FSpeex(std::make_unique<TSpeexFile>()) {
   FDebuger.StartCheck(start);
   ResetValues();
 }

@@ -34,6 +34,8 @@ class TOGGFile;
 class TWMAFile;
 class TMP4file;
 class TOpusFile;
+class TOggFlacFile;
+class TSpeexFile;
 class TTempFile;
 struct TReaderTags;
 
@@ -60,6 +62,7 @@ enum TAudioType : uint8_t {
   atDFF = 16,
   atMP4 = 17,
   atOPUS = 18,
+  atSpeex = 19,
 };
 
 // The row icon a type shows in the tracklist, in one of two or four forms
@@ -248,6 +251,10 @@ class TAudioFile {
   bool LoadOgg();
   bool LoadVorbis();
   bool LoadOpus();
+  bool LoadOggFlac();
+  bool LoadSpeex();
+  // The stream values of a FLAC stream, native or in Ogg.
+  void SetFlacStream(const TFLACfile& flac);
   bool LoadWma();
   // Uncompressed and lossless formats, stream and tags in one pass
   // (load_lossless.cpp).
@@ -297,4 +304,6 @@ class TAudioFile {
   std::unique_ptr<TWMAFile> FWMA;
   std::unique_ptr<TMP4file> FMP4;
   std::unique_ptr<TOpusFile> FOpus;
+  std::unique_ptr<TOggFlacFile> FOggFlac;
+  std::unique_ptr<TSpeexFile> FSpeex;
 };

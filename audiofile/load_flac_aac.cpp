@@ -10,13 +10,17 @@
 bool TAudioFile::LoadFlac() {
   const TFLACfile& flac = *FFLAC;
   if (!FFLAC->ReadHeader(FFile) || !flac.IsValid()) return false;
+  SetFlacStream(flac);
+  return true;
+}
+
+void TAudioFile::SetFlacStream(const TFLACfile& flac) {
   SetStreamBasics(SizeInKB(flac.FileSize), WholeSeconds(flac.Duration()));
   Stream.BitRate = flac.BitRate();
   Stream.BitsPerSample = flac.BitsPerSample;
   Stream.SampleRate = static_cast<uint32_t>(flac.SampleRate);
   Stream.Encoder = "FLAC " + std::to_string(flac.BitsPerSample) + " bit, " + FormatFixed2(flac.Ratio()) + "%";
   Stream.ChannelMode = ChannelCountText(flac.Channels);
-  return true;
 }
 
 // The comments and picture were read with the stream values by LoadFlac,

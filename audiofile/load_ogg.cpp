@@ -1,16 +1,24 @@
-// The loaders of Ogg files: the codec of the first stream picks the reader.
-// Ogg Vorbis goes through the tag bridge library; Ogg Opus is read here.
+// The loaders of Ogg files: the codec of the first stream picks the reader,
+// whatever the file's Ogg extension. Ogg Vorbis goes through the tag bridge
+// library; Opus, FLAC and Speex in Ogg are read here. Their comments are the
+// file's own tag, as for Vorbis.
 
 #include "audiofile/audio_file.h"
 #include "toolkit/str_tools.h"
 #include "readers/ogg_family.h"
 #include "readers/ogg_file.h"
+#include "readers/ogg_flac_file.h"
 #include "readers/opus_file.h"
+#include "readers/speex_file.h"
 
 bool TAudioFile::LoadOgg() {
   switch (OggCodecOfFile(FFile)) {
     case TOggCodec::Opus:
       return LoadOpus();
+    case TOggCodec::Flac:
+      return LoadOggFlac();
+    case TOggCodec::Speex:
+      return LoadSpeex();
     default:
       // Vorbis, and files whose first stream is another kind (a video
       // stream before the sound), which the library searches for Vorbis.
@@ -56,6 +64,46 @@ bool TAudioFile::LoadOpus() {
   if (opus.FHasTags) {
     CopyReaderTags(opus);
     Tags.TagVersion = opus.Vendor;
+    result = true;
+  }
+  return result;
+}
+
+bool TAudioFile::LoadOggFlac() {
+  const TOggFlacFile& ogg = *FOggFlac;
+  if (!FOggFlac->ReadHeader(FFile)) return false;
+  bool result = false;
+  if (ogg.IsValid()) {
+    SetFlacStream(ogg.Flac);
+    result = true;
+  }
+  if (ogg.Flac.Comments.FHasTags) {
+    CopyReaderTags(ogg.Flac.Comments);
+    Tags.TagVersion = ogg.Flac.Vendor;
+    result = true;
+  }
+  return result;
+}
+
+// Encoder names the codec, the library version the header gives and the
+// band the stream was coded in.
+bool TAudioFile::LoadSpeex() {
+  TSpeexFile& speex = *FSpeex;
+  if (!speex.ReadHeader(FFile)) return false;
+  bool result = false;
+  if (speex.IsValid()) {
+    SetStreamBasics(SizeInKB(speex.FileSize), WholeSeconds(speex.Duration()));
+    Stream.BitRate = speex.BitRate();
+    Stream.SampleRate = speex.SampleRate;
+    Stream.ChannelMode = ChannelCountText(static_cast<int32_t>(speex.Channels));
+    Stream.Encoder = "Speex";
+    if (!speex.Version.empty()) Stream.Encoder += " " + speex.Version;
+    if (!speex.ModeName().empty()) Stream.Encoder += ", " + speex.ModeName();
+    result = true;
+  }
+  if (speex.FHasTags) {
+    CopyReaderTags(speex);
+    Tags.TagVersion = speex.Vendor;
     result = true;
   }
   return result;

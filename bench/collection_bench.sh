@@ -44,7 +44,7 @@ for kind, values in (("wall", wall), ("CPU", busy)):
 PY
 
 page="$work/collection.htm"
-rows=$(grep -c '^<tr><td>[0-9]' "$page")
+rows=$(grep -c '^<tr data-t=' "$page")
 echo "page: $(stat -c %s "$page") bytes, $rows rows, $(gzip -c "$page" | wc -c) bytes gzipped"
 echo "load average: $(cut -d' ' -f1-3 /proc/loadavg)"
 node "$top/bench/collection_bench.mjs" "$page" 3

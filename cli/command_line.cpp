@@ -7,12 +7,13 @@ namespace {
 
 constexpr char kHelp[] = R"(usage: velloran-report [OPTION]... [--] PATH...
        velloran-report --json [--id3v1] [-j N] [--] PATH...
+       velloran-report --csv [--id3v1] [-o FILE] [--] PATH...
 
 Writes an HTML report of the music files given as PATH: files, or folders
 that are walked recursively in name order. Files whose stream cannot be read
 are left out; a file named twice is reported once. The written page's path
 is printed. How many files were skipped (not music, or unreadable) is told
-on the standard error stream, in both modes.
+on the standard error stream, in every mode.
 
   --template NAME|PATH  the template: a name (any letter case, ".htm" may be
                         left out) from the shipped templates or the user's
@@ -32,17 +33,25 @@ on the standard error stream, in both modes.
                         folders are made, and the cover picture goes beside
                         it when the template shows one. Default: "YEAR
                         ALBUM.htm" of the first file, or "Untitled.htm", in
-                        the current folder.
+                        the current folder. With --csv: the CSV file, as
+                        named (default: standard output).
   --preview             write the preview page into the program's temp folder
                         instead of a report file.
   --json                print one JSON line of tag and stream values per file
                         instead of a report.
-  --id3v1               with --json: show the ID3v1 tag of MP3, AAC and FLAC
-                        files instead of ID3v2.
-  -j, --jobs N          load N files at once (1 to 256). Default: a few
-                        dozen, which keeps a disk or a network share busy;
-                        1 loads one file after the other. The report and
-                        the lines are the same whatever N is.
+  --csv                 write the files as the program's tracklist shows
+                        them, as comma-separated values: a header row of
+                        the 19 column names, then one row per file whose
+                        stream can be read (RFC 4180 quoting, CR LF row
+                        ends, UTF-8 with a byte-order mark). Lyrics and
+                        Image say "Yes" where the file has them.
+  --id3v1               with --json or --csv: show the ID3v1 tag of MP3, AAC
+                        and FLAC files instead of ID3v2.
+  -j, --jobs N          with a report or --json: load N files at once (1 to
+                        256). Default: a few dozen, which keeps a disk or
+                        a network share busy; 1 loads one file after the
+                        other. The report and the lines are the same
+                        whatever N is.
   -v, --verbose         name every skipped file on the standard error stream.
   --list-extensions     print the file name extensions of the music files
                         the program reads, one a line, and stop.
@@ -55,6 +64,7 @@ Examples:
   velloran-report --template catalogue.htm --title "All my music" -o ~/catalogue.htm ~/Music
   velloran-report --charset utf-8 --preview song1.mp3 song2.ogg
   velloran-report --json -- -strange-name.mp3
+  velloran-report --csv -o ~/music.csv ~/Music
 )";
 
 const std::string kSeeHelp = " (see --help)";
@@ -68,23 +78,48 @@ std::optional<std::string>* ValueSlot(const std::string& option, TCommandLine& c
   return nullptr;
 }
 
-// The options met so far that only one of the two modes knows.
-struct TModeOptions {
-  std::string ReportOnly;  // the first report option given
-  std::string JsonOnly;    // the first JSON option given
+// The modes an option goes with.
+enum TModes : unsigned { kReportMode = 1, kJsonMode = 2, kCsvMode = 4 };
+
+unsigned ModesOf(const std::string& option) {
+  if (option == "-o" || option == "--output") return kReportMode | kCsvMode;
+  if (option == "--id3v1") return kJsonMode | kCsvMode;
+  if (option == "-j" || option == "--jobs") return kReportMode | kJsonMode;
+  return kReportMode;
+}
+
+// The switches that choose the given modes other than the report: "--json",
+// "--csv" or "--json or --csv".
+std::string SwitchesOf(unsigned modes) {
+  std::string text;
+  if (modes & kJsonMode) text = "--json";
+  if (modes & kCsvMode) text += (text.empty() ? "" : " or ") + std::string("--csv");
+  return text;
+}
+
+// What was met among the arguments besides paths and values.
+struct TSeenOptions {
+  std::vector<std::string> Options;  // options of one of the three modes, in order
   bool Json = false;
+  bool Csv = false;
   bool Help = false;
   bool Version = false;
   bool ListExtensions = false;
 };
 
-bool CheckCombination(const TModeOptions& seen, const TCommandLine& command, std::string& error) {
-  if (seen.Json && !seen.ReportOnly.empty()) {
-    error = "option " + seen.ReportOnly + " does not go with --json" + kSeeHelp;
+bool CheckCombination(const TSeenOptions& seen, const TCommandLine& command, std::string& error) {
+  if (seen.Json && seen.Csv) {
+    error = "--json and --csv exclude each other";
     return false;
   }
-  if (!seen.Json && !seen.JsonOnly.empty()) {
-    error = "option " + seen.JsonOnly + " needs --json" + kSeeHelp;
+  const unsigned mode = seen.Json ? kJsonMode : seen.Csv ? kCsvMode : kReportMode;
+  for (const std::string& option : seen.Options) {
+    const unsigned modes = ModesOf(option);
+    if (modes & mode) continue;
+    if (mode == kReportMode)
+      error = "option " + option + " needs " + SwitchesOf(modes) + kSeeHelp;
+    else
+      error = "option " + option + " does not go with " + SwitchesOf(mode) + kSeeHelp;
     return false;
   }
   if (command.Preview && command.Output.has_value()) {
@@ -111,7 +146,7 @@ const char* CommandLineHelp() { return kHelp; }
 
 bool ParseCommandLine(const std::vector<std::string>& arguments, TCommandLine& command, std::string& error) {
   command = TCommandLine{};
-  TModeOptions seen;
+  TSeenOptions seen;
   bool options_ended = false;
   for (size_t i = 0; i < arguments.size(); ++i) {
     const std::string& arg = arguments[i];
@@ -140,21 +175,24 @@ bool ParseCommandLine(const std::vector<std::string>& arguments, TCommandLine& c
         }
       }
       *slot = arg == "--charset" ? CharsetMetaLine(value) : value;
-      if (seen.ReportOnly.empty()) seen.ReportOnly = arg;
+      seen.Options.push_back(arg);
     } else if (arg == "--preview") {
       command.Preview = true;
-      if (seen.ReportOnly.empty()) seen.ReportOnly = arg;
+      seen.Options.push_back(arg);
     } else if (arg == "-j" || arg == "--jobs") {
       if (i + 1 >= arguments.size() || !ParseJobs(arguments[i + 1], command.Jobs)) {
         error = "option " + arg + " needs a number of files from 1 to 256" + kSeeHelp;
         return false;
       }
       ++i;
+      seen.Options.push_back(arg);
     } else if (arg == "--json") {
       seen.Json = true;
+    } else if (arg == "--csv") {
+      seen.Csv = true;
     } else if (arg == "--id3v1") {
       command.Id3v1 = true;
-      seen.JsonOnly = arg;
+      seen.Options.push_back(arg);
     } else if (arg == "-v" || arg == "--verbose") {
       command.Verbose = true;
     } else if (arg == "-h" || arg == "--help") {
@@ -174,7 +212,7 @@ bool ParseCommandLine(const std::vector<std::string>& arguments, TCommandLine& c
     return true;
   }
   if (!CheckCombination(seen, command, error)) return false;
-  command.Mode = seen.Json ? TCliMode::Json : TCliMode::Report;
+  command.Mode = seen.Json ? TCliMode::Json : seen.Csv ? TCliMode::Csv : TCliMode::Report;
   if (command.Paths.empty()) {
     error = "no music file or folder given" + kSeeHelp;
     return false;

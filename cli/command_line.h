@@ -1,7 +1,8 @@
 #pragma once
 
-// The arguments of velloran-report, read by one parser for both of its
-// modes: the HTML report (the default) and the JSON lines (--json).
+// The arguments of velloran-report, read by one parser for its three
+// modes: the HTML report (the default), the JSON lines (--json) and the
+// tracklist as CSV (--csv).
 //
 // Options come first; "--" ends them, and everything after it is a path,
 // also a name that starts with "-". Before "--" an argument that starts
@@ -11,7 +12,7 @@
 #include <string>
 #include <vector>
 
-enum class TCliMode { Report, Json, Help, Version, ListExtensions };
+enum class TCliMode { Report, Json, Csv, Help, Version, ListExtensions };
 
 struct TCommandLine {
   TCliMode Mode = TCliMode::Report;
@@ -19,9 +20,9 @@ struct TCommandLine {
   std::optional<std::string> TemplateName;
   std::optional<std::string> Title;
   std::optional<std::string> CharsetLine;  // --charset NAME already made into its meta line
-  std::optional<std::string> Output;
+  std::optional<std::string> Output;  // also the CSV file
   bool Preview = false;
-  // JSON option: show the ID3v1 tag of MP3, AAC and FLAC files.
+  // JSON and CSV option: show the ID3v1 tag of MP3, AAC and FLAC files.
   bool Id3v1 = false;
   // Files loaded at once, in both modes; 0: the loading pool's default.
   unsigned Jobs = 0;

@@ -13,23 +13,6 @@
 
 namespace {
 
-void Complain(const std::string& message) { std::fprintf(stderr, "velloran-report: %s\n", message.c_str()); }
-
-// The files the paths stand for, each once, in the order given, as full
-// paths.
-std::vector<std::string> NamedFiles(const std::vector<std::string>& paths) {
-  std::vector<std::string> files;
-  std::set<std::string> seen;
-  WalkPaths(paths, {[&](const std::string& candidate) {
-                      std::error_code ec;
-                      std::string full = std::filesystem::absolute(candidate, ec).lexically_normal().string();
-                      if (!ec && seen.insert(full).second) files.push_back(std::move(full));
-                      return true;
-                    },
-                    ComplainUnreadableFolder});
-  return files;
-}
-
 // The template to use: the one asked for, else the first one listed. The
 // user's own templates are listed beside the shipped ones and win on a
 // name clash. A name may leave out ".htm": "album" stands for album.htm.
@@ -59,7 +42,22 @@ std::string AvailableTemplates(const std::vector<std::string>& folders) {
 
 }  // namespace
 
+void Complain(const std::string& message) { std::fprintf(stderr, "velloran-report: %s\n", message.c_str()); }
+
 void ComplainUnreadableFolder(const std::string& folder) { Complain("cannot read folder " + folder); }
+
+std::vector<std::string> NamedFiles(const std::vector<std::string>& paths) {
+  std::vector<std::string> files;
+  std::set<std::string> seen;
+  WalkPaths(paths, {[&](const std::string& candidate) {
+                      std::error_code ec;
+                      std::string full = std::filesystem::absolute(candidate, ec).lexically_normal().string();
+                      if (!ec && seen.insert(full).second) files.push_back(std::move(full));
+                      return true;
+                    },
+                    ComplainUnreadableFolder});
+  return files;
+}
 
 int RunReportCommand(const TCommandLine& command) {
   SetMessageNotifier(Complain);

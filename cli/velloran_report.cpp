@@ -2,9 +2,11 @@
 //
 //   velloran-report [--template NAME|PATH] [--title TEXT] ... PATH...
 //   velloran-report --json [--id3v1] [-j N] PATH...
+//   velloran-report --csv [--id3v1] [-o FILE] PATH...
 //   velloran-report --list-extensions
 //
-// Without --json it writes an HTML report (cli/report_command.cpp).
+// Without --json it writes an HTML report (cli/report_command.cpp); with
+// --csv the files as the tracklist shows them (cli/csv_command.cpp).
 //
 // With --json it loads every path and prints one JSON object per file and
 // line: the file name, its type, the result of LoadFile and both records. A
@@ -14,10 +16,8 @@
 // run. The files the tracklist would not take (no readable stream) are
 // counted on the standard error stream afterwards.
 
-#include <cerrno>
 #include <clocale>
 #include <cstdio>
-#include <cstring>
 #include <exception>
 #include <string>
 #include <vector>
@@ -25,8 +25,10 @@
 #include "audiofile/audio_file.h"
 #include "audiofile/load_pool.h"
 #include "cli/command_line.h"
+#include "cli/csv_command.h"
 #include "cli/json_lines.h"
 #include "cli/report_command.h"
+#include "cli/standard_output.h"
 #include "cli/skipped_files.h"
 #include "toolkit/folder_walk.h"
 #include "toolkit/product.h"
@@ -34,10 +36,6 @@
 #include "toolkit/temp_files.h"
 
 namespace {
-
-// Why a write to standard output first failed, for the closing message: a
-// later flush of the same stream may no longer say.
-int first_output_error = 0;
 
 // Prints the line of one loaded file; false when standard output could not
 // take it. The buffer is the caller's, so that one allocation serves every
@@ -47,9 +45,7 @@ bool PrintJsonLine(const TLoadResult& result, std::string& line) {
   line.clear();
   AppendJsonLine(line, result.Path, result.FileType, result.Tags, result.Stream, result.Loaded, result.PictureNote);
   line.push_back('\n');
-  if (std::fwrite(line.data(), 1, line.size(), stdout) == line.size()) return true;
-  first_output_error = errno;
-  return false;
+  return WriteStandardOutput(line);
 }
 
 int RunJsonCommand(const TCommandLine& command) {
@@ -79,18 +75,6 @@ int RunJsonCommand(const TCommandLine& command) {
   // terminal; not after a write that failed.
   if (std::fflush(stdout) == 0 && !std::ferror(stdout)) TellSkippedFiles(skipped, command.Verbose);
   return 0;
-}
-
-// Flushes standard output. A write that failed now or before (a full disk,
-// a closed or full device) is told on standard error and gives false, so
-// a cut listing never passes for a whole one.
-bool StandardOutputWritten() {
-  errno = 0;
-  if (std::fflush(stdout) == 0 && !std::ferror(stdout)) return true;
-  const int error = first_output_error != 0 ? first_output_error : errno;
-  std::fprintf(stderr, "velloran-report: cannot write to standard output%s%s\n", error != 0 ? ": " : "",
-               error != 0 ? std::strerror(error) : "");
-  return false;
 }
 
 }  // namespace
@@ -124,6 +108,9 @@ int main(int argc, char** argv) {
       break;
     case TCliMode::Report:
       code = RunReportCommand(command);
+      break;
+    case TCliMode::Csv:
+      code = RunCsvCommand(command);
       break;
   }
   if (!StandardOutputWritten()) return 1;

@@ -34,18 +34,32 @@ bool TFLACfile::ReadHeader(const TFile& file) {
   ID3v2Size = id3v2_size;
   HasID3v1 = has_id3v1;
 
-  TByteView h(head);
-  if (!h.Matches(0, "fLaC")) return true;
+  if (!ReadStreamInfo(TByteView(head))) return true;
+  int64_t audio_start = ReadMetadataBlocks(file, id3v2_size + 4);
+  int64_t trailing_tags = GetTrailingTagsSize(file);
+  if (audio_start > 0 && FileSize - audio_start > trailing_tags) AudioSize = FileSize - audio_start - trailing_tags;
+  return true;
+}
+
+bool TFLACfile::ReadStreamInfo(const TByteView& h) {
+  if (!h.Matches(0, "fLaC") || !h.Fits(0, kHeadSize)) return false;
   uint8_t b20 = h.U8(20);
   uint8_t b21 = h.U8(21);
   SampleRate = static_cast<int32_t>(h.BE24(18) >> 4);
   Channels = static_cast<uint8_t>(((b20 >> 1) & 0x7) + 1);
   BitsPerSample = static_cast<uint8_t>((((b20 & 0x1) << 4) | (b21 >> 4)) + 1);
   TotalSamples = (static_cast<uint64_t>(b21 & 0xF) << 32) | h.BE32(22);
-  int64_t audio_start = ReadMetadataBlocks(file, id3v2_size + 4);
-  int64_t trailing_tags = GetTrailingTagsSize(file);
-  if (audio_start > 0 && FileSize - audio_start > trailing_tags) AudioSize = FileSize - audio_start - trailing_tags;
   return true;
+}
+
+void TFLACfile::ReadBlock(uint8_t type, const TByteView& body) {
+  if (type == kCommentBlock && !FCommentsRead) {
+    Vendor = Comments.ReadCommentBlock(body);
+    FCommentsRead = true;
+  } else if (type == kPictureBlock && body.Fits(0, 4) && Comments.WantsPicture(body.BE32(0))) {
+    Comments.OfferPicture(body);
+    if (Comments.FHasPicture) Comments.FHasTags = true;
+  }
 }
 
 // Walks the block headers from pos to the last block. Every length is
@@ -53,7 +67,6 @@ bool TFLACfile::ReadHeader(const TFile& file) {
 // the walk with what was read before it.
 int64_t TFLACfile::ReadMetadataBlocks(const TFile& file, int64_t pos) {
   std::string bytes;
-  bool comments_read = false;  // only the first comment block counts
   for (int count = 0; count < kMaxBlocks; ++count) {
     if (!file.ReadExact(pos, kBlockHeaderSize, bytes)) return 0;
     TByteView header(bytes);
@@ -62,19 +75,15 @@ int64_t TFLACfile::ReadMetadataBlocks(const TFile& file, int64_t pos) {
     uint32_t length = header.BE24(1);
     pos += kBlockHeaderSize;
     if (length > file.Size() - pos) return 0;
-    if (type == kCommentBlock && !comments_read) {
+    // A picture's image is read only when the picture would be taken.
+    bool wanted = type == kCommentBlock && !FCommentsRead;
+    if (type == kPictureBlock) {
+      if (!file.ReadExact(pos, 4, bytes)) return 0;
+      wanted = Comments.WantsPicture(TByteView(bytes).BE32(0));
+    }
+    if (wanted) {
       if (!file.ReadExact(pos, length, bytes)) return 0;
-      Vendor = Comments.ReadCommentBlock(TByteView(bytes));
-      comments_read = true;
-    } else if (type == kPictureBlock) {
-      // The image is read only when the picture would be taken.
-      std::string picture_type;
-      if (!file.ReadExact(pos, 4, picture_type)) return 0;
-      if (Comments.WantsPicture(TByteView(picture_type).BE32(0))) {
-        if (!file.ReadExact(pos, length, bytes)) return 0;
-        Comments.OfferPicture(TByteView(bytes));
-        if (Comments.FHasPicture) Comments.FHasTags = true;
-      }
+      ReadBlock(type, TByteView(bytes));
     }
     if (last) return pos + length;
     pos += length;

@@ -23,6 +23,7 @@
 
 #include "readers/vorbis_comments.h"
 
+class TByteView;
 class TFile;
 
 class TFLACfile {
@@ -54,7 +55,17 @@ class TFLACfile {
   // The average bit rate of the audio frames in kbit/s; 0 when unknown.
   uint32_t BitRate() const;
 
+  // Decodes STREAMINFO from bytes that begin with "fLaC" (26 of them);
+  // false when they do not. FLAC in Ogg carries the same bytes in its
+  // first packet.
+  bool ReadStreamInfo(const TByteView& head);
+  // Files the body of one metadata block: the first comment block, and a
+  // picture block when its picture would be taken.
+  void ReadBlock(uint8_t type, const TByteView& body);
+
  private:
   // Gives where the audio frames start, or 0 when the walk ended early.
   int64_t ReadMetadataBlocks(const TFile& file, int64_t pos);
+
+  bool FCommentsRead = false;  // only the first comment block counts
 };

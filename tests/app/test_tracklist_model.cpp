@@ -87,7 +87,7 @@ TEST_F(ModelFixture, RowCopiesTheLoadedValues) {
   EXPECT_EQ(row.TrackNumber, 3);
   EXPECT_TRUE(row.HasTag && row.StreamValid && row.HasPicture && row.HasLyrics);
   EXPECT_EQ(row.FileType, atWMA);
-  EXPECT_EQ(row.ImageIndex, riWmaTag);
+  EXPECT_EQ(RowIconIndex(row), riWmaTag);
   EXPECT_EQ(Cell(0, colFileName), "tagged.wma");
   EXPECT_EQ(Cell(0, colFileType), "WMA");
   EXPECT_EQ(Cell(0, colFileSize), QString::number(row.FileSizeKB));
@@ -114,7 +114,7 @@ TEST_F(ModelFixture, PreferenceSwitchRefillsId3Rows) {
   model.AddFiles({test::Fixture("foundation/v1only.mp3")});
   ASSERT_EQ(model.rowCount(), 1);
   EXPECT_FALSE(model.Row(0).HasTag);
-  EXPECT_EQ(model.Row(0).ImageIndex, riId3V1);
+  EXPECT_EQ(RowIconIndex(model.Row(0)), riId3V1);
   EXPECT_EQ(model.Row(0).TagVersion, "");
   EXPECT_EQ(Background(0), QColor(0xFF, 0xE1, 0xE1));
   audio.SetPreferredTag(1);

@@ -24,7 +24,8 @@ TEST(AudioFile, DetectFileTypeByLowerCasedExtension) {
       {"/x/noextension", 2, atUnknown}, {"/x.mp3/folder", 2, atUnknown}, {"/x/a.mid", 2, atUnknown},
       {"/x/a.WAV", 1, atWAV},          {"/x/a.aif", 2, atAIFF},         {"/x/a.AIFF", 2, atAIFF},
       {"/x/a.Wv", 2, atWavPack},       {"/x/a.tta", 2, atTTA},          {"/x/a.dsf", 1, atDSF},
-      {"/x/a.dff", 2, atDFF},
+      {"/x/a.dff", 2, atDFF},          {"/x/a.m4b", 2, atMP4},          {"/x/a.3G2", 1, atMP4},
+      {"/x/a.opus", 2, atOPUS},        {"/x/a.oga", 2, atOGG},          {"/x/a.spx", 2, atSpeex},
       {"/x/.mp3", 2, atMP3v2},         {"/x/a.ÖGG", 2, atUnknown},
   };
   TAudioFile audio;
@@ -74,6 +75,8 @@ TEST(AudioFile, FileTypeNameAndIconFamilyByType) {
       {atWAV, "/x/a.wav", "WAV", TIconFamily::Id3},     {atAIFF, "/x/a.aifc", "AIFF", TIconFamily::Id3},
       {atWavPack, "/x/a.wv", "WavPack", TIconFamily::Ape}, {atTTA, "/x/a.tta", "TTA", TIconFamily::Id3},
       {atDSF, "/x/a.dsf", "DSF", TIconFamily::Id3},     {atDFF, "/x/a.dff", "DFF", TIconFamily::Id3},
+      {atMP4, "/x/a.m4v", "MP4", TIconFamily::Mp4},     {atOPUS, "/x/a.opus", "OPUS", TIconFamily::Ogg},
+      {atSpeex, "/x/a.spx", "SPEEX", TIconFamily::Ogg},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(FileTypeName(c.type, c.file), c.name) << c.file;

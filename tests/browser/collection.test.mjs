@@ -18,9 +18,11 @@ const report = process.env.VELLORAN_REPORT;
 const source = process.env.VELLORAN_SOURCE_DIR;
 assert.ok(report && source, "VELLORAN_REPORT and VELLORAN_SOURCE_DIR must be set");
 
-// Several albums, every format, tags in several scripts, a file without tags.
+// Several albums, every format, tags in several scripts, a file without tags,
+// formats whose name is not their extension (.wv, .aif).
 const inputs = ["samples", "tests/fixtures/mpeg", "tests/fixtures/apeflac", "tests/fixtures/foundation",
-                "tests/fixtures/wma", "tests/fixtures/ogg/tagged_stereo.ogg", "tests/fixtures/ogg/utf8_title.ogg"]
+                "tests/fixtures/wma", "tests/fixtures/ogg/tagged_stereo.ogg", "tests/fixtures/ogg/utf8_title.ogg",
+                "tests/fixtures/lossless/lossless.wv", "tests/fixtures/lossless/pcm24.aif"]
   .map((p) => path.join(source, p));
 
 const work = fs.mkdtempSync(path.join(os.tmpdir(), "velloran-collection-"));
@@ -167,6 +169,59 @@ test("grouping by album shows one group per album with its count", async () => {
   }
   const tidewater = groups.find((g) => g.albums[0] === "Tidewater Hours");
   assert.match(tidewater.heading, /7 files/);
+});
+
+// The records of a CSV text (RFC 4180 quoting), the byte-order mark dropped.
+function parseCsv(text) {
+  const records = [];
+  let record = [], field = "", quoted = false;
+  for (let i = text.startsWith("\uFEFF") ? 1 : 0; i < text.length; i++) {
+    const c = text[i];
+    if (quoted) {
+      if (c !== '"') field += c;
+      else if (text[i + 1] === '"') { field += '"'; i++; }
+      else quoted = false;
+    } else if (c === '"') quoted = true;
+    else if (c === ",") { record.push(field); field = ""; }
+    else if (c === "\r" && text[i + 1] === "\n") { record.push(field); records.push(record); record = []; field = ""; i++; }
+    else field += c;
+  }
+  return records;
+}
+
+test("formats are the list's file types, and files without a cover are counted", async () => {
+  // The tracklist's texts of the same files, from the CSV export.
+  const [header, ...files] = parseCsv(execFileSync(report, ["--csv", ...inputs], { encoding: "utf8" }));
+  const type = header.indexOf("File Type"), image = header.indexOf("Image");
+  const byType = new Map();
+  for (const file of files) byType.set(file[type], (byType.get(file[type]) ?? 0) + 1);
+  const uncovered = files.filter((file) => file[image] === "").length;
+  assert.ok(byType.get("WavPack") === 1 && byType.get("AIFF") === 1, JSON.stringify([...byType]));
+  assert.ok(uncovered > 0 && uncovered < files.length, String(uncovered));
+
+  const panel = await page.evaluate(`({
+    formats: Array.from(document.querySelectorAll("#panel section:nth-child(2) dt"), (dt) => [dt.textContent,
+      Number(dt.nextElementSibling.textContent)]),
+    uncovered: document.getElementById("stat-uncovered").textContent,
+  })`);
+  assert.deepEqual(new Map(panel.formats), byType);
+  assert.equal(panel.uncovered, String(uncovered));
+
+  await page.evaluate(`{ const g = document.getElementById("group"); g.value = "format";
+                         g.dispatchEvent(new Event("change")); }`);
+  const headings = await page.evaluate(`Array.from(document.querySelectorAll("#list tbody tr.grp th"),
+    (th) => [th.firstChild.textContent, th.lastChild.textContent])`);
+  assert.equal(headings.length, byType.size);
+  for (const [name, figures] of headings) assert.match(figures, new RegExp(`^${byType.get(name)} files?\\b`), name);
+
+  // The search finds a format name that is in no column.
+  await page.evaluate(`{ const s = document.getElementById("search"); s.value = "wavpack";
+                         s.dispatchEvent(new Event("input")); }`);
+  assert.equal(await page.evaluate(`document.getElementById("stat-files").textContent`), "1");
+  await page.evaluate(`{ const s = document.getElementById("search"); s.value = "";
+                         s.dispatchEvent(new Event("input"));
+                         const g = document.getElementById("group"); g.value = "";
+                         g.dispatchEvent(new Event("change")); }`);
 });
 
 test("the page reported no error", () => {

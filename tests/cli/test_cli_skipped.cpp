@@ -1,5 +1,5 @@
 // Files the command line skips are counted on the standard error stream in
-// both modes, and named with --verbose.
+// every mode, and named with --verbose.
 
 #include <gtest/gtest.h>
 
@@ -28,14 +28,17 @@ class CliSkipped : public ::testing::Test {
   test::TempDir dir;
 };
 
-TEST_F(CliSkipped, JsonCountsAndVerboseNames) {
-  int status = -1;
-  EXPECT_EQ(ErrorOutput("--json", &status), "2 files skipped (not music or unreadable)\n");
-  EXPECT_EQ(status, 0);
+TEST_F(CliSkipped, JsonAndCsvCountAndVerboseNames) {
   const std::string root = dir.Path().string();
-  EXPECT_EQ(ErrorOutput("--json --verbose", &status),
-            "skipped: " + root + "/broken.mp3\nskipped: " + root + "/notes.txt\n"
-            "2 files skipped (not music or unreadable)\n");
+  for (const std::string mode : {"--json", "--csv"}) {
+    int status = -1;
+    EXPECT_EQ(ErrorOutput(mode, &status), "2 files skipped (not music or unreadable)\n") << mode;
+    EXPECT_EQ(status, 0) << mode;
+    EXPECT_EQ(ErrorOutput(mode + " --verbose", &status),
+              "skipped: " + root + "/broken.mp3\nskipped: " + root + "/notes.txt\n"
+              "2 files skipped (not music or unreadable)\n")
+        << mode;
+  }
 }
 
 TEST_F(CliSkipped, ReportCountsAndVerboseNames) {

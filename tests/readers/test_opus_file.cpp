@@ -1,7 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <ogg/ogg.h>
-
 #include <string>
 #include <vector>
 
@@ -14,36 +12,6 @@
 
 namespace {
 
-// An Ogg stream made by libogg: each packet on a page of its own; the
-// first two (the headers) at granule 0, the others at their granules.
-struct TPacket {
-  std::string Bytes;
-  int64_t Granule = 0;
-};
-
-std::string OggPages(const std::vector<TPacket>& packets, int serial = 7) {
-  ogg_stream_state os;
-  ogg_stream_init(&os, serial);
-  std::string out;
-  for (size_t i = 0; i < packets.size(); ++i) {
-    ogg_packet op{};
-    op.packet = reinterpret_cast<unsigned char*>(const_cast<char*>(packets[i].Bytes.data()));
-    op.bytes = static_cast<long>(packets[i].Bytes.size());
-    op.b_o_s = i == 0;
-    op.e_o_s = i + 1 == packets.size();
-    op.granulepos = packets[i].Granule;
-    op.packetno = static_cast<ogg_int64_t>(i);
-    ogg_stream_packetin(&os, &op);
-    ogg_page page;
-    while (ogg_stream_flush(&os, &page) != 0) {
-      out.append(reinterpret_cast<const char*>(page.header), static_cast<size_t>(page.header_len));
-      out.append(reinterpret_cast<const char*>(page.body), static_cast<size_t>(page.body_len));
-    }
-  }
-  ogg_stream_clear(&os);
-  return out;
-}
-
 std::string OpusHead(uint8_t channels, uint16_t pre_skip, uint8_t family = 0, const std::string& table = "",
                      uint8_t version = 1) {
   return "OpusHead" + std::string(1, static_cast<char>(version)) + static_cast<char>(channels) + test::LE16(pre_skip) +
@@ -51,16 +19,13 @@ std::string OpusHead(uint8_t channels, uint16_t pre_skip, uint8_t family = 0, co
 }
 
 std::string OpusTags(const std::string& vendor, const std::vector<std::string>& entries) {
-  std::string b = "OpusTags" + test::LE32(static_cast<uint32_t>(vendor.size())) + vendor +
-                  test::LE32(static_cast<uint32_t>(entries.size()));
-  for (const std::string& e : entries) b += test::LE32(static_cast<uint32_t>(e.size())) + e;
-  return b;
+  return "OpusTags" + test::CommentBlock(vendor, entries);
 }
 
 // A built file: head, tags and two audio packets of 1000 bytes, the last
 // at the given granule.
 std::string OpusFile(const std::string& head, int64_t last_granule) {
-  return OggPages({{head}, {OpusTags("built", {"TITLE=Built"})}, {test::Fill(1000), 960}, {test::Fill(1000), last_granule}});
+  return test::OggPages({{head}, {OpusTags("built", {"TITLE=Built"})}, {test::Fill(1000), 960}, {test::Fill(1000), last_granule}});
 }
 
 TOpusFile ReadBytes(const std::string& bytes) {
@@ -146,8 +111,8 @@ TEST(OpusFile, BuiltHeaders) {
       {"head cut short", OpusFile(OpusHead(2, 312).substr(0, 18), 48312), false, 0},
       {"pre-skip beyond the last granule", OpusFile(OpusHead(2, 60000), 48312), true, 0},
       {"pre-skip equal to the last granule", OpusFile(OpusHead(2, 48312), 48312), true, 0},
-      {"no audio page", OggPages({{OpusHead(2, 312)}, {OpusTags("v", {})}}), true, 0},
-      {"a Vorbis stream", OggPages({{"\x01vorbis" + test::Fill(23)}, {test::Fill(10)}}), false, 0},
+      {"no audio page", test::OggPages({{OpusHead(2, 312)}, {OpusTags("v", {})}}), true, 0},
+      {"a Vorbis stream", test::OggPages({{"\x01vorbis" + test::Fill(23)}, {test::Fill(10)}}), false, 0},
       {"not Ogg", test::Fill(500, 'x'), false, 0},
   };
   for (const Case& c : cases) {
@@ -162,7 +127,7 @@ TEST(OpusFile, BuiltHeaders) {
   // Bit rate: the bytes from the first audio page on, over the duration.
   std::string bytes = OpusFile(OpusHead(2, 312), 48312);
   TOpusFile opus = ReadBytes(bytes);
-  std::string headers = OggPages({{OpusHead(2, 312)}, {OpusTags("built", {"TITLE=Built"})}});
+  std::string headers = test::OggPages({{OpusHead(2, 312)}, {OpusTags("built", {"TITLE=Built"})}});
   EXPECT_EQ(opus.AudioBytes, static_cast<int64_t>(bytes.size() - headers.size()));
   EXPECT_EQ(opus.BitRate(), static_cast<uint32_t>((bytes.size() - headers.size()) * 8));
   EXPECT_EQ(opus.Vendor, "built");
@@ -172,7 +137,7 @@ TEST(OpusFile, BuiltHeaders) {
 // Comment headers: missing, damaged, or with a count beyond their entries.
 TEST(OpusFile, CommentHeaders) {
   auto with_tags = [](const std::string& tags) {
-    return ReadBytes(OggPages({{OpusHead(2, 312)}, {tags}, {test::Fill(100), 48312}}));
+    return ReadBytes(test::OggPages({{OpusHead(2, 312)}, {tags}, {test::Fill(100), 48312}}));
   };
   TOpusFile none = with_tags(test::Fill(100));
   EXPECT_TRUE(none.IsValid());
@@ -192,11 +157,11 @@ TEST(OpusFile, CommentHeaders) {
 // The last granule is found however far from the end the stream's last
 // page lies: behind a large last page, or behind pages of another stream.
 TEST(OpusFile, LastGranuleFarFromTheEnd) {
-  std::string big = OggPages({{OpusHead(2, 0)}, {OpusTags("v", {})}, {test::Fill(60000), 96000}});
+  std::string big = test::OggPages({{OpusHead(2, 0)}, {OpusTags("v", {})}, {test::Fill(60000), 96000}});
   EXPECT_DOUBLE_EQ(ReadBytes(big).Duration(), 2.0);
-  std::vector<TPacket> other;
+  std::vector<test::OggPacket> other;
   for (int i = 0; i < 50; ++i) other.push_back({test::Fill(4000, 'o'), 1000 * (i + 1)});
-  std::string chained = OggPages({{OpusHead(2, 0)}, {OpusTags("v", {})}, {test::Fill(500), 48000}}) + OggPages(other, 99);
+  std::string chained = test::OggPages({{OpusHead(2, 0)}, {OpusTags("v", {})}, {test::Fill(500), 48000}}) + test::OggPages(other, 99);
   TOpusFile opus = ReadBytes(chained);
   EXPECT_DOUBLE_EQ(opus.Duration(), 1.0);
   // Garbage after the last page is passed over.

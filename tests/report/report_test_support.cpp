@@ -2,6 +2,8 @@
 
 #include <filesystem>
 
+#include <gtest/gtest.h>
+
 #include "support/id3v2_builder.h"
 #include "toolkit/product.h"
 
@@ -47,6 +49,51 @@ std::vector<std::string> PageLines(const std::string& page) {
   }
   if (start < page.size()) lines.push_back(page.substr(start));
   return lines;
+}
+
+CsvRecords ParseCsv(const std::string& text) {
+  CsvRecords records;
+  std::vector<std::string> record;
+  size_t i = 0;
+  auto fail = [&](const char* what) {
+    ADD_FAILURE() << what << " at byte " << i << " of the CSV text";
+    return CsvRecords{};
+  };
+  while (i < text.size()) {
+    std::string field;
+    if (text[i] == '"') {
+      for (++i;; ++i) {
+        if (i >= text.size()) return fail("unclosed quoted field");
+        if (text[i] != '"') {
+          field.push_back(text[i]);
+        } else if (i + 1 < text.size() && text[i + 1] == '"') {
+          field.push_back('"');
+          ++i;
+        } else {
+          ++i;
+          break;
+        }
+      }
+    } else {
+      size_t end = text.find_first_of(",\"\r\n", i);
+      if (end == std::string::npos) return fail("record without CR LF");
+      if (text[end] == '"' || text[end] == '\n') return fail("quote or bare LF in an unquoted field");
+      field = text.substr(i, end - i);
+      i = end;
+    }
+    record.push_back(std::move(field));
+    if (i < text.size() && text[i] == ',') {
+      ++i;
+    } else if (text.compare(i, 2, "\r\n") == 0) {
+      i += 2;
+      records.push_back(std::move(record));
+      record.clear();
+    } else {
+      return fail("field not followed by a comma or CR LF");
+    }
+  }
+  if (!record.empty()) return fail("record without CR LF");
+  return records;
 }
 
 std::string FooterStart() {

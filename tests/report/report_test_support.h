@@ -32,6 +32,13 @@ void PointEngineAt(TReportEngine& engine, const TempDir& dir);
 // The page's lines, split at CR LF only (a line may hold a bare LF).
 std::vector<std::string> PageLines(const std::string& page);
 
+// The records of a CSV text read by the letter of RFC 4180: each record
+// ends with CR LF, a field in double quotes may hold commas, CR, LF and
+// doubled quotes, and any other field holds none of them. A text that
+// breaks a rule gives no records and a test failure naming the place.
+using CsvRecords = std::vector<std::vector<std::string>>;
+CsvRecords ParseCsv(const std::string& text);
+
 // The footer line's fixed start; the date follows, then "</p>".
 std::string FooterStart();
 

@@ -18,6 +18,7 @@
 #include <nlohmann/json.hpp>
 
 #include "audiofile/audio_file.h"
+#include "report/engine/csv_writer.h"
 #include "report/engine/templates.h"
 #include "report/report_test_support.h"
 #include "toolkit/base64.h"
@@ -185,6 +186,17 @@ TEST_F(ReportCommand, WrongUseAndFailuresGiveOneLineAndNoReport) {
        "velloran-report: none of the given paths is a music file"},
       {"unwritable folder", "-o " + Quote(blocker + "/r.htm") + " " + Quote(first), 1,
        "velloran-report: Unable to create directory"},
+      {"CSV and JSON", "--csv --json " + Quote(first), 2, "velloran-report: --json and --csv exclude each other"},
+      {"report option with --csv", "--csv --template album " + Quote(first), 2,
+       "velloran-report: option --template does not go with --csv"},
+      {"jobs with --csv", "--csv -j 2 " + Quote(first), 2, "velloran-report: option -j does not go with --csv"},
+      {"output with --json", "--json -o x " + Quote(first), 2, "velloran-report: option -o does not go with --json"},
+      {"no path in CSV mode", "--csv", 2, "velloran-report: no music file or folder given"},
+      {"no usable file for CSV", "--csv " + Quote(dir.File("music/notes.txt")), 1,
+       "velloran-report: none of the given paths is a music file"},
+      {"unwritable CSV file", "--csv -o " + Quote(blocker + "/list.csv") + " " + Quote(first), 1,
+       "velloran-report: cannot write " + blocker + "/list.csv"},
+      {"CSV file over a folder", "--csv -o . " + Quote(first), 1, "velloran-report: cannot write ."},
   };
   for (const auto& c : cases) {
     TRun run = RunReport(dir.File("work"), c.args);
@@ -202,7 +214,7 @@ TEST_F(ReportCommand, HelpNamesEveryOptionWithExamples) {
     EXPECT_EQ(run.exit_code, 0) << help;
     EXPECT_EQ(run.err, "") << help;
     for (const char* option : {"--template", "--title", "--charset", "--charset-line", "-o", "--preview", "--json",
-                               "--id3v1", "--list-extensions", "--help", "--version", "Examples:"})
+                               "--csv", "--id3v1", "--list-extensions", "--help", "--version", "Examples:"})
       EXPECT_NE(run.out.find(option), std::string::npos) << help << ": " << option;
   }
   TRun run = RunReport(dir.File("work"), "--version");
@@ -252,7 +264,8 @@ TEST_F(ReportCommand, DoubleDashEndsTheOptionsInBothModes) {
 TEST_F(ReportCommand, AFailedWriteOnStandardOutputIsAnError) {
   for (int copy = 0; copy < 400; ++copy)  // more lines than one buffer holds
     std::filesystem::copy_file(first, dir.File("music/sub/copy" + std::to_string(copy) + ".mp3"));
-  for (const std::string& args : {"--json " + Quote(dir.File("music")), "-o out.htm " + Quote(first), std::string("--help")}) {
+  for (const std::string& args : {"--json " + Quote(dir.File("music")), "--csv " + Quote(dir.File("music/sub")),
+                                  "-o out.htm " + Quote(first), std::string("--help")}) {
     TRun run = RunReport(dir.File("work"), args, "/dev/full");
     EXPECT_EQ(run.exit_code, 1) << args;
     EXPECT_EQ(run.err, "velloran-report: cannot write to standard output: No space left on device\n") << args;
@@ -477,6 +490,70 @@ TEST_F(ReportCommand, ASignalDuringAReportLeavesNoTemporaryFile) {
     EXPECT_EQ(WTERMSIG(status), signal_number);
     EXPECT_TRUE(std::filesystem::is_empty(out));
   }
+}
+
+// The CSV of a folder holds the texts the tracklist shows for each file
+// whose stream can be read, in walk order, each file once.
+TEST_F(ReportCommand, CsvHasTheListTextsOfEveryReadableFile) {
+  std::string odd = test::TaggedTrack(dir, "music/sub/03, \"odd\".mp3",
+                                      {{"TIT2", "Hello, \"World\""}, {"COMM", "first\r\nsecond"}, {"TCON", "Jazz"}});
+  TRun run = RunReport(dir.File("work"), "--csv " + Quote(dir.File("music")) + " " + Quote(first));
+  ASSERT_EQ(run.exit_code, 0) << run.err;
+  EXPECT_EQ(run.err, "2 files skipped (not music or unreadable)\n");
+  ASSERT_TRUE(run.out.starts_with("\xEF\xBB\xBF"));
+  test::CsvRecords records = test::ParseCsv(run.out.substr(3));
+  ASSERT_EQ(records.size(), 4u);
+  std::vector<std::string> header;
+  for (int c = 0; c < kColumnCount; ++c) header.emplace_back(ColumnName(c));
+  EXPECT_EQ(records[0], header);
+  const std::string paths[] = {first, second, odd};
+  TAudioFile audio;
+  audio.SetPreferredTag(2);
+  for (size_t r = 0; r < 3; ++r) {
+    audio.FileName = paths[r];
+    audio.LoadFile();
+    TMyNodeData row;
+    FillNode(row, audio);
+    ASSERT_EQ(records[r + 1].size(), size_t{kColumnCount});
+    for (int c = 0; c < kColumnCount; ++c)
+      EXPECT_EQ(records[r + 1][size_t(c)], CsvCellText(row, c)) << paths[r] << " " << ColumnName(c);
+  }
+  EXPECT_EQ(records[1][colFileName], "01.mp3");
+  EXPECT_EQ(records[1][colFullPath], first);
+  EXPECT_EQ(records[1][colAlbum], "Glass Harbour");
+  EXPECT_EQ(records[1][colYear], "2019");
+  EXPECT_EQ(records[2][colTitle], "Two");
+  EXPECT_EQ(records[3][colFileName], "03, \"odd\".mp3");
+  EXPECT_EQ(records[3][colTitle], "Hello, \"World\"");
+  EXPECT_EQ(records[3][colComment], "first\r\nsecond");
+  EXPECT_EQ(records[3][colFileType], "MP3");
+  EXPECT_TRUE(std::filesystem::is_empty(dir.File("work")));
+}
+
+// -o writes the same bytes to the named file through a temporary file and
+// prints its path; --id3v1 shows the ID3v1 tag as the list does when asked.
+TEST_F(ReportCommand, CsvToAFileAndWithTheId3v1Tag) {
+  std::string old = test::Id3v1Track(dir, "music/old.mp3", "1987", "Vinyl Days");
+  TRun to_stdout = RunReport(dir.File("work"), "--csv " + Quote(old) + " " + Quote(first));
+  ASSERT_EQ(to_stdout.exit_code, 0) << to_stdout.err;
+  dir.Write("work/list.csv", "an older list");
+  TRun to_file = RunReport(dir.File("work"), "--csv -o list.csv " + Quote(old) + " " + Quote(first));
+  ASSERT_EQ(to_file.exit_code, 0) << to_file.err;
+  EXPECT_EQ(to_file.out, dir.File("work/list.csv") + "\n");
+  EXPECT_EQ(test::ReadAll(dir.File("work/list.csv")), to_stdout.out);
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.File("work")), {}), 1);
+
+  test::CsvRecords v2 = test::ParseCsv(to_stdout.out.substr(3));
+  TRun v1_run = RunReport(dir.File("work"), "--csv --id3v1 " + Quote(old) + " " + Quote(first));
+  ASSERT_EQ(v1_run.exit_code, 0) << v1_run.err;
+  test::CsvRecords v1 = test::ParseCsv(v1_run.out.substr(3));
+  ASSERT_EQ(v2.size(), 3u);
+  ASSERT_EQ(v1.size(), 3u);
+  EXPECT_EQ(v2[1][colAlbum], "");
+  EXPECT_EQ(v1[1][colAlbum], "Vinyl Days");
+  EXPECT_EQ(v1[1][colYear], "1987");
+  EXPECT_EQ(v2[2][colAlbum], "Glass Harbour");
+  EXPECT_EQ(v1[2][colAlbum], "");
 }
 
 }  // namespace

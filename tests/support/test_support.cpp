@@ -1,5 +1,6 @@
 #include "support/test_support.h"
 
+#include <ogg/ogg.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -92,6 +93,35 @@ std::string FlacPicture(uint32_t type, const std::string& mime, const std::strin
   return BE32(type) + BE32(static_cast<uint32_t>(mime.size())) + mime +
          BE32(static_cast<uint32_t>(description.size())) + description + BE32(1) + BE32(1) + BE32(24) + BE32(0) +
          BE32(static_cast<uint32_t>(image.size())) + image;
+}
+
+std::string OggPages(const std::vector<OggPacket>& packets, int serial) {
+  ogg_stream_state os;
+  ogg_stream_init(&os, serial);
+  std::string out;
+  for (size_t i = 0; i < packets.size(); ++i) {
+    ogg_packet op{};
+    op.packet = reinterpret_cast<unsigned char*>(const_cast<char*>(packets[i].Bytes.data()));
+    op.bytes = static_cast<long>(packets[i].Bytes.size());
+    op.b_o_s = i == 0;
+    op.e_o_s = i + 1 == packets.size();
+    op.granulepos = packets[i].Granule;
+    op.packetno = static_cast<ogg_int64_t>(i);
+    ogg_stream_packetin(&os, &op);
+    ogg_page page;
+    while (ogg_stream_flush(&os, &page) != 0) {
+      out.append(reinterpret_cast<const char*>(page.header), static_cast<size_t>(page.header_len));
+      out.append(reinterpret_cast<const char*>(page.body), static_cast<size_t>(page.body_len));
+    }
+  }
+  ogg_stream_clear(&os);
+  return out;
+}
+
+std::string CommentBlock(const std::string& vendor, const std::vector<std::string>& entries) {
+  std::string b = LE32(static_cast<uint32_t>(vendor.size())) + vendor + LE32(static_cast<uint32_t>(entries.size()));
+  for (const std::string& e : entries) b += LE32(static_cast<uint32_t>(e.size())) + e;
+  return b;
 }
 
 }  // namespace test

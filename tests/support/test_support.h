@@ -56,4 +56,15 @@ std::string BE64(uint64_t v);
 std::string FlacPicture(uint32_t type, const std::string& mime, const std::string& description,
                         const std::string& image);
 
+// An Ogg stream made by libogg: each packet on a page of its own, at its
+// granule position (the headers at 0).
+struct OggPacket {
+  std::string Bytes;
+  int64_t Granule = 0;
+};
+std::string OggPages(const std::vector<OggPacket>& packets, int serial = 7);
+
+// A comment block as Ogg codecs carry it: vendor, entry count, entries.
+std::string CommentBlock(const std::string& vendor, const std::vector<std::string>& entries);
+
 }  // namespace test

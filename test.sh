@@ -4,7 +4,8 @@
 #   ./test.sh --sanitize  AddressSanitizer + UBSan build in build-sanitize/
 #   ./test.sh --tsan      ThreadSanitizer build in build-tsan/: the tests that
 #                         load on several threads (the loading pool, the tag
-#                         library's sessions, the command line's -j)
+#                         library's sessions, the command line's -j, the
+#                         report engine's parallel load)
 set -euo pipefail
 top=$(cd "$(dirname "$0")" && pwd)
 
@@ -18,6 +19,6 @@ export QTWEBENGINE_DISABLE_SANDBOX=1
 export QTWEBENGINE_CHROMIUM_FLAGS="--disable-gpu"
 if [[ "${1:-}" == "--tsan" ]]; then
   export TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1"
-  exec ctest --test-dir "$dir" --output-on-failure -j "$(nproc)" -R 'LoadPool|Sessions|ExpectedJson'
+  exec ctest --test-dir "$dir" --output-on-failure -j "$(nproc)" -R 'LoadPool|Sessions|ExpectedJson|ParallelReport'
 fi
 ctest --test-dir "$dir" --output-on-failure -j "$(nproc)"

@@ -68,11 +68,17 @@ void TLoadPool::RunFeed(const TLoadFeed& feed) {
 
 namespace {
 
-TLoadResult LoadOne(TAudioFile& audio, std::string path) {
+TLoadResult LoadOne(TAudioFile& audio, std::string path, const TLoadOptions& options) {
   TLoadResult result;
   audio.FileName = path;
   try {
+    audio.SetPreferredTag(options.PreferredTag);
     result.Loaded = audio.LoadFile();
+    if (options.FallBack && !audio.HasPreferredTag()) {
+      audio.SetPreferredTag(options.PreferredTag == 1 ? 2 : 1);
+      result.Loaded = false;  // what a second load that throws leaves
+      result.Loaded = audio.LoadFile();
+    }
   } catch (const std::exception& e) {
     result.Error = e.what();
   }
@@ -90,7 +96,6 @@ TLoadResult LoadOne(TAudioFile& audio, std::string path) {
 void TLoadPool::RunWorker() {
   if (FOptions.Background) RunInBackground();
   TAudioFile audio(TDebugStart::Quiet);
-  audio.SetPreferredTag(FOptions.PreferredTag);
   audio.ReadPictures = FOptions.ReadPictures;
   for (;;) {
     std::pair<size_t, std::string> job;
@@ -101,7 +106,7 @@ void TLoadPool::RunWorker() {
       job = std::move(FQueue.front());
       FQueue.pop_front();
     }
-    TLoadResult result = LoadOne(audio, std::move(job.second));
+    TLoadResult result = LoadOne(audio, std::move(job.second), FOptions);
     std::lock_guard lock(FMutex);
     if (FCancelled) return;
     TSlot& slot = FSlots[job.first % FSlots.size()];

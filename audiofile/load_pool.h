@@ -40,6 +40,10 @@ struct TLoadOptions {
   // rest of the process, so that on a busy machine a user-interface thread
   // taking their results is not crowded out by them.
   bool Background = false;
+  // When a file lacks the tag that counts for its type under PreferredTag,
+  // the worker loads it again under the other preference, as a report does
+  // for an MP3 with only an ID3v1 tag; the result is that second load's.
+  bool FallBack = false;
 };
 
 // One loaded file, as TAudioFile left it after LoadFile.

@@ -13,7 +13,6 @@
 
 #include <fcntl.h>
 #include <sys/resource.h>
-#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -22,45 +21,14 @@
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
-#include <filesystem>
 #include <string>
 #include <vector>
+
+#include "floor.h"
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
-
-std::vector<std::string> FilesBelow(const std::string& folder) {
-  std::vector<std::string> files;
-  for (const auto& entry : std::filesystem::recursive_directory_iterator(folder)) {
-    if (entry.is_regular_file() && entry.path().filename().string()[0] != '.') files.push_back(entry.path().string());
-  }
-  std::sort(files.begin(), files.end());
-  return files;
-}
-
-// The floor: what any reader of the first and last bytes must do per file.
-// Gives the number of bytes read, so the work cannot be left out.
-size_t ReadFloor(const std::vector<std::string>& files) {
-  static char head[4096];
-  static char tail[128];
-  size_t total = 0;
-  for (const auto& file : files) {
-    int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) continue;
-    struct stat st {};
-    if (::fstat(fd, &st) == 0) {
-      ssize_t n = ::pread(fd, head, sizeof head, 0);
-      if (n > 0) total += static_cast<size_t>(n);
-      if (st.st_size >= static_cast<off_t>(sizeof tail)) {
-        n = ::pread(fd, tail, sizeof tail, st.st_size - static_cast<off_t>(sizeof tail));
-        if (n > 0) total += static_cast<size_t>(n);
-      }
-    }
-    ::close(fd);
-  }
-  return total;
-}
 
 struct ChildRun {
   double Seconds = 0;
@@ -135,11 +103,11 @@ int main(int argc, char** argv) {
     for (int i = next + 1; i < argc; ++i) report.push_back(argv[i]);
   report.push_back(folder);
 
-  const auto files = FilesBelow(folder);
+  const auto files = bench::FilesBelow(folder);
   std::printf("%zu files in %s\n", files.size(), folder.c_str());
 
   // One warming round of each brings the corpus into the page cache.
-  size_t bytes = ReadFloor(files);
+  size_t bytes = bench::ReadFloor(files);
   if (!RunReport(report).Ok) {
     std::fprintf(stderr, "velloran-report failed\n");
     return 1;
@@ -150,7 +118,7 @@ int main(int argc, char** argv) {
   for (int r = 0; r < runs; ++r) {
     auto start = Clock::now();
     double cpu_start = ProcessCpuSeconds();
-    bytes += ReadFloor(files);
+    bytes += bench::ReadFloor(files);
     floor_cpu.push_back(ProcessCpuSeconds() - cpu_start);
     floor_times.push_back(std::chrono::duration<double>(Clock::now() - start).count());
     ChildRun run = RunReport(report);

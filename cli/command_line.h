@@ -24,7 +24,7 @@ struct TCommandLine {
   bool Preview = false;
   // JSON and CSV option: show the ID3v1 tag of MP3, AAC and FLAC files.
   bool Id3v1 = false;
-  // JSON option: files loaded at once; 0: the loading pool's default.
+  // Files loaded at once by a report and by --json; 0: the loading pool's default.
   unsigned Jobs = 0;
   // Both modes: list on the standard error stream each file that was
   // skipped, not only how many.

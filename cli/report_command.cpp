@@ -65,6 +65,7 @@ int RunReportCommand(const TCommandLine& command) {
   TReportEngine engine;
   // The preview page is what this run gives: it stays for the user to open.
   engine.FKeepTempFolder = command.Preview;
+  engine.FJobs = command.Jobs;
   engine.FTemplateName = ChooseTemplate(command.TemplateName, engine.TemplateFolders());
   if (command.TemplateName.has_value() && engine.FTemplateName.empty()) {
     Complain("no template " + *command.TemplateName + " (looked in " + FolderList(engine.TemplateFolders()) + "); " +

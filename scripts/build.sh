@@ -15,7 +15,7 @@ targets=()
 if [[ "${1:-}" == "--tsan" ]]; then
   dir="$top/build-tsan"
   opts=(-DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELLORAN_TSAN=ON)
-  targets=(--target velloran-report audiofile_tests tagbridge_tests cli_tests)
+  targets=(--target velloran-report audiofile_tests tagbridge_tests cli_tests report_tests)
 fi
 # Warnings fail the build in CI.
 [[ -n "${CI:-}" ]] && opts+=(-DVELLORAN_WERROR=ON)

@@ -33,6 +33,11 @@ packages=(
   file
   fakeroot
   lintian
+  # GNU time: the benchmarks' measure of a program's peak memory.
+  time
+  # A general-purpose tag library: the peer the loading benchmark in bench/
+  # compares with; never linked into the program.
+  libtag1-dev
 )
 
 missing=()

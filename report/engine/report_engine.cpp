@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <optional>
 
+#include "audiofile/load_pool.h"
 #include "report/engine/page_text.h"
 #include "report/engine/placeholders.h"
 #include "report/engine/templates.h"
@@ -221,6 +222,7 @@ TReportResult TReportEngine::Generate(TReportMode mode) {
   FCounter = 1;
   // Values read for another list are of no use.
   if (FLoadedList != FAudioFile.FileList) ClearLoaded();
+  LoadAll();
   if (!FTotalsReady) ComputeTotals();
   FTotalFiles = static_cast<int32_t>(std::min<size_t>(FAudioFile.FileList.size(), INT32_MAX));
   SetCurrentFile(0);
@@ -347,6 +349,7 @@ void TReportEngine::ComputeTotals() {
   FTotalTime = 0;
   // The stream values do not depend on the tag preference, so the loads
   // with fallback that the rows use serve the sums too.
+  LoadAll();
   for (size_t i = 0; i < FAudioFile.FileList.size(); ++i) {
     const TLoadedFile& values = FileValues(i);
     FTotalSize += static_cast<uint32_t>(std::max(values.Stream.FileSizeKB, 0));
@@ -360,6 +363,7 @@ size_t TReportEngine::KeepReadableFiles(std::vector<std::string>* skipped) {
   std::vector<std::string>& list = FAudioFile.FileList;
   KeepValuesForTemplate();
   if (FLoadedList != list) ClearLoaded();
+  LoadAll();
   std::vector<std::string> readable;
   std::vector<std::optional<TKeptValues>> loaded;
   for (size_t i = 0; i < list.size(); ++i) {
@@ -441,14 +445,10 @@ const TReportEngine::TLoadedFile& TReportEngine::FileValues(size_t index) {
   static const TLoadedFile kNoFile;
   const std::vector<std::string>& list = FAudioFile.FileList;
   if (index >= list.size()) return kNoFile;
-  if (FLoaded.size() != list.size()) {
-    FLoaded.assign(list.size(), std::nullopt);
-    FLoadedList = list;
-    FUnpackedIndex = SIZE_MAX;
-  }
+  MatchLoadedToList();
   if (!FLoaded[index].has_value()) {
     LoadWithFallback(list[index]);
-    FLoaded[index] = Pack(FAudioFile.Tags, FAudioFile.Stream, FAudioFile.DetectFileType());
+    FLoaded[index] = Pack(FAudioFile.Tags, FAudioFile.Stream, FAudioFile.FileType);
     FAudioFile.ResetValues();
     FUnpackedIndex = SIZE_MAX;
   }
@@ -457,6 +457,41 @@ const TReportEngine::TLoadedFile& TReportEngine::FileValues(size_t index) {
     FUnpackedIndex = index;
   }
   return FUnpacked;
+}
+
+void TReportEngine::MatchLoadedToList() {
+  const std::vector<std::string>& list = FAudioFile.FileList;
+  if (FLoaded.size() == list.size()) return;
+  FLoaded.assign(list.size(), std::nullopt);
+  FLoadedList = list;
+  FUnpackedIndex = SIZE_MAX;
+}
+
+void TReportEngine::LoadAll() {
+  MatchLoadedToList();
+  const std::vector<std::string>& list = FAudioFile.FileList;
+  std::vector<size_t> missing;
+  for (size_t i = 0; i < list.size(); ++i)
+    if (!FLoaded[i].has_value()) missing.push_back(i);
+  if (missing.empty()) return;
+  // Storage answers many reads at once, so the files load on several
+  // workers; the pool hands them back in list order.
+  TLoadOptions options;
+  options.Workers = static_cast<unsigned>(
+      std::min<size_t>(FJobs != 0 ? FJobs : DefaultWorkerCount(), missing.size()));
+  options.PreferredTag = 2;
+  options.FallBack = true;
+  options.ReadPictures = FAudioFile.ReadPictures;
+  TLoadPool pool(options, [&list, &missing](const TLoadAdd& add) {
+    for (size_t i : missing)
+      if (!add(list[i])) return;
+  });
+  for (size_t i : missing) {
+    std::optional<TLoadResult> result = pool.Next();
+    if (!result.has_value()) break;
+    FLoaded[i] = Pack(result->Tags, result->Stream, result->FileType);
+  }
+  FUnpackedIndex = SIZE_MAX;
 }
 
 TReportEngine::TKeptValues TReportEngine::Pack(const TTagFull& tags, const TMpegTotal& stream, TAudioType type) const {

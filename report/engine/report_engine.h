@@ -41,13 +41,15 @@
 // no charset this system can convert to gives a UTF-8 page. Templates are
 // read as UTF-8 when their bytes are valid UTF-8, else as Windows-1252.
 //
-// Threads. Everything runs on the caller's thread. After every template line
-// and every row the engine calls OnProcessEvents so a window stays
-// responsive; while that runs, the user may press buttons again or close the
-// window. BuildReport refuses to start while IsBusy(); Cancel() makes a
-// running generation stop at its next step without writing anything. A
-// window must not destroy the engine from inside those callbacks: cancel,
-// and destroy it once BuildReport has returned.
+// Threads. Everything but the reading of the files runs on the caller's
+// thread. The files of the list are read together, on the loading pool's
+// workers (FJobs of them), before the page is written. After every
+// template line and every row the engine calls OnProcessEvents so a window
+// stays responsive; while that runs, the user may press buttons again or
+// close the window. BuildReport refuses to start while IsBusy(); Cancel()
+// makes a running generation stop at its next step without writing
+// anything. A window must not destroy the engine from inside those
+// callbacks: cancel, and destroy it once BuildReport has returned.
 
 #include <cstdint>
 #include <cstddef>
@@ -113,6 +115,10 @@ class TReportEngine {
   std::string FCharsetLine;
   // Export target; its extension becomes ".htm" whatever it was.
   std::string FOutputFileName;
+  // Files read at once when a generation or KeepReadableFiles reads the
+  // list: 0 for the loading pool's default, 1 for one after the other. The
+  // page is the same whatever the number.
+  unsigned FJobs = 0;
   // Name (no folder) of the cover picture written beside the report;
   // when empty at the start of a generation, "image" with the extension of
   // the picture's type (".jpg" when there is no picture).
@@ -265,6 +271,11 @@ class TReportEngine {
   // The values of file i, read once per generation (or once since
   // KeepReadableFiles). The reference holds until the next call.
   const TLoadedFile& FileValues(size_t index);
+  // Reads every file of FileList whose values are not kept yet, FJobs at
+  // a time, with the same fallback as LoadWithFallback.
+  void LoadAll();
+  // Makes FLoaded one entry per file of FileList, emptied when it was not.
+  void MatchLoadedToList();
   TKeptValues Pack(const TTagFull& tags, const TMpegTotal& stream, TAudioType type) const;
   void Unpack(const TKeptValues& kept, TLoadedFile& values) const;
   void ClearLoaded();

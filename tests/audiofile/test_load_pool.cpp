@@ -29,6 +29,9 @@ TLoadFeed FeedOf(const std::vector<std::string>& paths) {
   };
 }
 
+// One audio file object loading path alone; with FallBack, as a report
+// loads: again under the other preference when the first load lacks the
+// tag that counts.
 TLoadResult LoadAlone(const std::string& path, const TLoadOptions& options) {
   TAudioFile audio;
   audio.SetPreferredTag(options.PreferredTag);
@@ -37,6 +40,10 @@ TLoadResult LoadAlone(const std::string& path, const TLoadOptions& options) {
   TLoadResult result;
   result.Path = path;
   result.Loaded = audio.LoadFile();
+  if (options.FallBack && !audio.HasPreferredTag()) {
+    audio.SetPreferredTag(options.PreferredTag == 1 ? 2 : 1);
+    result.Loaded = audio.LoadFile();
+  }
   result.FileType = audio.FileType;
   result.Tags = audio.Tags;
   result.Stream = audio.Stream;
@@ -56,7 +63,7 @@ void ExpectSameResult(const TLoadResult& got, const TLoadResult& want) {
 
 // Every fixture, three times over, loads in the pool exactly as one audio
 // file object loads it alone, in input order, whatever the number of workers,
-// the window and the ID3 preference.
+// the window, the ID3 preference and the fallback to the other tag.
 TEST(LoadPool, ResultsEqualSequentialLoadsInInputOrder) {
   const std::vector<std::string> paths = FixturePaths(3);
   ASSERT_GT(paths.size(), 30u);
@@ -65,10 +72,14 @@ TEST(LoadPool, ResultsEqualSequentialLoadsInInputOrder) {
     size_t window;
     int preferred;
     bool pictures;
-  } cases[] = {{1, 1, 1, true}, {4, 8, 2, true}, {32, 512, 1, false}, {16, 3, 2, false}};
+    bool fallback;
+  } cases[] = {{1, 1, 1, true, false},    {4, 8, 2, true, false},  {32, 512, 1, false, false},
+               {16, 3, 2, false, false},  {1, 4, 2, false, true},  {12, 64, 2, false, true},
+               {8, 16, 1, true, true}};
   for (const Case& c : cases) {
-    SCOPED_TRACE(testing::Message() << c.workers << " workers, window " << c.window << ", ID3v" << c.preferred);
-    TLoadOptions options{c.workers, c.preferred, c.pictures, c.window};
+    SCOPED_TRACE(testing::Message() << c.workers << " workers, window " << c.window << ", ID3v" << c.preferred
+                                    << (c.fallback ? " with fallback" : ""));
+    TLoadOptions options{c.workers, c.preferred, c.pictures, c.window, c.fallback};
     std::vector<TLoadResult> expected;
     for (const std::string& path : paths) expected.push_back(LoadAlone(path, options));
 

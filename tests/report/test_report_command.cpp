@@ -91,6 +91,15 @@ TEST_F(ReportCommand, FoldersAreWalkedInNameOrderAndEachUsableFileIsTakenOnce) {
   EXPECT_EQ(test::ReadAll(dir.File("work/out.htm")), "1 01.mp3 One\r\n2 02.mp3 Two\r\n");
 }
 
+TEST_F(ReportCommand, JobsLoadTheFilesOfAReportAtOnceAndChangeNothingOnThePage) {
+  for (const char* jobs : {"-j 1", "--jobs 8"}) {
+    TRun run = RunReport(dir.File("work"), std::string(jobs) + " --template " + Quote(rows_template) + " -o out " +
+                                               Quote(dir.File("music")));
+    ASSERT_EQ(run.exit_code, 0) << jobs << ": " << run.err;
+    EXPECT_EQ(test::ReadAll(dir.File("work/out.htm")), "1 01.mp3 One\r\n2 02.mp3 Two\r\n") << jobs;
+  }
+}
+
 TEST_F(ReportCommand, OptionsSetTitleCharsetAndTarget) {
   std::string title_template = dir.Write("title.htm", "<!-- {charset} -->\n{page_title}|{title}");
   std::string cyrillic = test::TaggedTrack(dir, "c.mp3", {{"TIT2", "Тест"}});
@@ -162,7 +171,8 @@ TEST_F(ReportCommand, WrongUseAndFailuresGiveOneLineAndNoReport) {
       {"jobs without a number", "--json -j " + Quote(first), 2, "velloran-report: option -j needs a number of files from 1 to 256"},
       {"no jobs", "--json --jobs 0 " + Quote(first), 2, "velloran-report: option --jobs needs a number of files from 1 to 256"},
       {"too many jobs", "--json -j 257 " + Quote(first), 2, "velloran-report: option -j needs a number of files from 1 to 256"},
-      {"jobs without --json", "-j 4 " + Quote(first), 2, "velloran-report: option -j needs --json"},
+      {"jobs without a number in report mode", "--title t -j many " + Quote(first), 2,
+       "velloran-report: option -j needs a number of files from 1 to 256"},
       {"both targets", "--preview -o x " + Quote(first), 2, "velloran-report: -o and --preview exclude each other"},
       {"two charsets", "--charset utf-8 --charset-line x " + Quote(first), 2, "velloran-report: option --charset-line"},
       {"no path", "--title x", 2, "velloran-report: no music file or folder given"},

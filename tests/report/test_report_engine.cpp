@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "report/report_test_support.h"
+#include "support/music_fixtures.h"
 #include "toolkit/product.h"
 #include "toolkit/program_info.h"
 
@@ -147,6 +148,33 @@ TEST_F(ReportEngine, FilesWithoutTheID3v2TagShowTheirID3v1TagAndUnreadableFilesG
                        "<!-- {repeat_end} -->");
   EXPECT_EQ(lines, (std::vector<std::string>{"1|Stone Song|7|Pop|4|00:01|v1only.mp3", "2||||0||missing.mp3",
                                              "3|Noon|2/3||4|00:01|02.mp3"}));
+}
+
+// A file saved under another format's extension is read as what it holds,
+// and its row names that type, whichever worker read it.
+TEST_F(ReportEngine, MisnamedFilesShowTheTypeTheyHold) {
+  const struct {
+    const char* fixture;
+    const char* name;
+    const char* row;
+  } cases[] = {
+      {"mp4/tagged.m4a", "m4a.mp3", "m4a.mp3|MP4|44100"},
+      {"foundation/plain.mp3", "mp3.m4a", "mp3.m4a|MP3|22050"},
+      {"apeflac/stereo.flac", "flac.ogg", "flac.ogg|FLAC|44100"},
+      {"foundation/plain.mp3", "named.mp3", "named.mp3|MP3|22050"},
+  };
+  std::vector<std::string> files, expected;
+  for (const auto& c : cases) {
+    files.push_back(dir.Write(c.name, test::ReadAll(test::Fixture(c.fixture))));
+    expected.push_back(c.row);
+  }
+  for (unsigned jobs : {1u, 4u}) {
+    engine.FJobs = jobs;
+    engine.FAudioFile.FileList = files;
+    EXPECT_EQ(Preview("<!-- {repeat_begin} -->\n{file_name}|{file_type}|{sample_rate}\n<!-- {repeat_end} -->"),
+              expected)
+        << jobs << " workers";
+  }
 }
 
 bool IsOneOfTheFixtureCovers(const std::string& bytes) {
@@ -343,6 +371,49 @@ TEST_F(ReportEngine, DefaultRequestProposesTitleFileAndPictureFromTheFirstFile) 
   EXPECT_EQ(engine.FOutputFileName, "/o/r.htm");
   EXPECT_EQ(engine.FImageName, "r.jpg");
   EXPECT_EQ(engine.FCharsetLine, "<meta charset=\"utf-8\">");
+}
+
+// The files of a report load on several workers, and the page is the same
+// byte for byte whatever their number: every fixture (and a missing file),
+// every per-file placeholder, the totals, with and without KeepReadableFiles
+// before the generation as the command line does.
+TEST(ParallelReport, PageIsTheSameWithOneWorkerOrMany) {
+  test::TempDir dir;
+  std::vector<std::string> files;
+  for (const auto& path : test::MusicFixtures()) files.push_back(path.string());
+  files.push_back(dir.File("missing.mp3"));
+  std::filesystem::create_directories(dir.File("Templates"));
+  dir.Write("Templates/all.htm",
+            "<!-- {charset} -->\n{page_title}|{total}|{total_size}|{total_time}|{image}\n"
+            "<!-- {repeat_begin} -->\n"
+            "{counter}|{file_name}|{file_type}|{artist}|{album}|{year}|{genre}|{track}|{title}|{time}|{size}|"
+            "{bitrate}|{sample_rate}|{link}|{comment}|{lyrics}|{channels}|{encoder}|{has_cover}|{full_path}\n"
+            "<!-- {repeat_end} -->\n");
+  for (bool keep_readable : {false, true}) {
+    std::string sequential;
+    for (unsigned jobs : {1u, 3u, 32u}) {
+      SCOPED_TRACE(testing::Message() << jobs << " workers" << (keep_readable ? ", readable files only" : ""));
+      TReportEngine engine;
+      test::PointEngineAt(engine, dir);
+      engine.FTemplateName = "all.htm";
+      engine.FJobs = jobs;
+      engine.FAudioFile.FileList = files;
+      if (keep_readable) {
+        EXPECT_GT(engine.KeepReadableFiles(), files.size() / 2);
+        EXPECT_LT(engine.FAudioFile.FileList.size(), files.size());
+      }
+      const size_t rows = engine.FAudioFile.FileList.size();
+      ASSERT_EQ(engine.BuildReport(TReportMode::Preview), TReportResult::Done);
+      const std::string page = test::ReadAll(dir.File("temp/album_preview.htm"));
+      if (jobs == 1) {
+        // The two lines before the block, and one per file.
+        ASSERT_EQ(test::PageLines(page).size(), 2 + rows);
+        sequential = page;
+      } else {
+        EXPECT_TRUE(page == sequential) << "the page differs from the one of a single worker";
+      }
+    }
+  }
 }
 
 }  // namespace

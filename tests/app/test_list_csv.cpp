@@ -27,23 +27,11 @@ namespace {
 
 constexpr char kBom[] = "\xEF\xBB\xBF";
 
-TMyNodeData Track(const std::string& title, const std::string& artist, const std::string& genre) {
-  TMyNodeData row;
-  row.FileName = title + ".mp3";
-  row.FullPath = "/music/" + row.FileName;
-  row.Title = title;
-  row.Artist = artist;
-  row.Genre = genre;
-  row.StreamValid = true;
-  row.HasTag = true;
-  return row;
-}
-
 TEST(ListCsv, ShownOrSelectedRowsWithTheShownColumnsInScreenOrder) {
   TAudioFile audio;
   TTracklistModel model(audio);
-  model.AppendRows({Track("Halo", "Beyoncé", "Pop"), Track("Creep", "Radiohead", "Rock"),
-                    Track("Déjà Vu, live", "Beyonce", "Pop \"R&B\"")});
+  model.AppendRows({TrackOf("Halo", "Beyoncé", "Pop"), TrackOf("Creep", "Radiohead", "Rock"),
+                    TrackOf("Déjà Vu, live", "Beyonce", "Pop \"R&B\"")});
   TTrackView view(&model);
   for (int column = 0; column < kColumnCount; ++column)
     view.SetColumnVisible(column, column == colTitle || column == colArtist || column == colGenre);

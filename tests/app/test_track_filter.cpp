@@ -19,18 +19,6 @@
 
 namespace {
 
-TMyNodeData Track(const std::string& title, const std::string& artist, const std::string& genre) {
-  TMyNodeData row;
-  row.FileName = title + ".mp3";
-  row.FullPath = "/music/" + row.FileName;
-  row.Title = title;
-  row.Artist = artist;
-  row.Genre = genre;
-  row.StreamValid = true;
-  row.HasTag = true;
-  return row;
-}
-
 TEST(TrackFilter, FoldingIgnoresCaseAndAccents) {
   struct Case {
     const char* text;
@@ -47,8 +35,8 @@ TEST(TrackFilter, FoldingIgnoresCaseAndAccents) {
 TEST(TrackFilter, ShowsMatchingRowsInOrder) {
   TAudioFile audio;
   TTracklistModel model(audio);
-  model.AppendRows({Track("Déjà Vu", "Beyoncé", "Pop"), Track("Halo", "Beyonce", "Pop"),
-                    Track("Creep", "Radiohead", "Rock"), Track("Vu Meter", "Nobody", "Electronic")});
+  model.AppendRows({TrackOf("Déjà Vu", "Beyoncé", "Pop"), TrackOf("Halo", "Beyonce", "Pop"),
+                    TrackOf("Creep", "Radiohead", "Rock"), TrackOf("Vu Meter", "Nobody", "Electronic")});
   TTrackView view(&model);
   view.SetColumnVisible(colGenre, true);
   view.SetFilterText("BEYONCE");

@@ -7,7 +7,7 @@ namespace {
 
 constexpr char kHelp[] = R"(usage: velloran-report [OPTION]... [--] PATH...
        velloran-report --json [--id3v1] [-j N] [--] PATH...
-       velloran-report --csv [--id3v1] [-o FILE] [--] PATH...
+       velloran-report --csv [--id3v1] [-j N] [-o FILE] [--] PATH...
 
 Writes an HTML report of the music files given as PATH: files, or folders
 that are walked recursively in name order. Files whose stream cannot be read
@@ -47,11 +47,10 @@ on the standard error stream, in every mode.
                         Image say "Yes" where the file has them.
   --id3v1               with --json or --csv: show the ID3v1 tag of MP3, AAC
                         and FLAC files instead of ID3v2.
-  -j, --jobs N          with a report or --json: load N files at once (1 to
-                        256). Default: a few dozen, which keeps a disk or
-                        a network share busy; 1 loads one file after the
-                        other. The report and the lines are the same
-                        whatever N is.
+  -j, --jobs N          load N files at once (1 to 256). Default: a few
+                        dozen, which keeps a disk or a network share busy;
+                        1 loads one file after the other. The report, the
+                        lines and the CSV rows are the same whatever N is.
   -v, --verbose         name every skipped file on the standard error stream.
   --list-extensions     print the file name extensions of the music files
                         the program reads, one a line, and stop.
@@ -84,7 +83,7 @@ enum TModes : unsigned { kReportMode = 1, kJsonMode = 2, kCsvMode = 4 };
 unsigned ModesOf(const std::string& option) {
   if (option == "-o" || option == "--output") return kReportMode | kCsvMode;
   if (option == "--id3v1") return kJsonMode | kCsvMode;
-  if (option == "-j" || option == "--jobs") return kReportMode | kJsonMode;
+  if (option == "-j" || option == "--jobs") return kReportMode | kJsonMode | kCsvMode;
   return kReportMode;
 }
 

@@ -1,11 +1,11 @@
 #include "cli/csv_command.h"
 
 #include <cstdio>
-#include <exception>
 #include <filesystem>
+#include <optional>
 #include <string>
 
-#include "audiofile/audio_file.h"
+#include "audiofile/load_pool.h"
 #include "cli/report_command.h"
 #include "cli/skipped_files.h"
 #include "cli/standard_output.h"
@@ -15,31 +15,29 @@
 
 int RunCsvCommand(const TCommandLine& command) {
   SetMessageNotifier(Complain);
-  TAudioFile audio;
-  // The tag the tracklist shows at the program's start, or ID3v1 when asked.
-  audio.SetPreferredTag(command.Id3v1 ? 1 : 2);
-  // The list says only whether a file has a picture.
-  audio.ReadPictures = false;
+  // The tag the tracklist shows at the program's start, or ID3v1 when asked;
+  // the list says only whether a file has a picture.
+  TLoadOptions options{command.Jobs, command.Id3v1 ? 1 : 2, false};
+  const std::vector<std::string> paths = NamedFiles(command.Paths);
+  TLoadPool pool(options, [&](const TLoadAdd& add) {
+    for (const std::string& path : paths)
+      if (!add(path)) return;
+  });
   const std::vector<int> columns = AllColumns();
   std::string text;
   AppendCsvHeader(text, columns);
   size_t rows = 0;
   std::vector<std::string> skipped;
   TMyNodeData row;
-  for (const std::string& path : NamedFiles(command.Paths)) {
-    audio.FileName = path;
+  while (std::optional<TLoadResult> result = pool.Next()) {
     // Like the tracklist, a file is taken when its stream values could be
     // read, also when the load failed further on.
-    try {
-      audio.LoadFile();
-    } catch (const std::exception& error) {
-      Complain(path + ": " + error.what());
-    }
-    if (!audio.Stream.Valid) {
-      skipped.push_back(path);
+    if (!result->Error.empty()) Complain(result->Path + ": " + result->Error);
+    if (!result->Stream.Valid) {
+      skipped.push_back(result->Path);
       continue;
     }
-    FillNode(row, audio);
+    FillNode(row, *result);
     AppendCsvRow(text, row, columns);
     ++rows;
   }

@@ -189,7 +189,6 @@ TEST_F(ReportCommand, WrongUseAndFailuresGiveOneLineAndNoReport) {
       {"CSV and JSON", "--csv --json " + Quote(first), 2, "velloran-report: --json and --csv exclude each other"},
       {"report option with --csv", "--csv --template album " + Quote(first), 2,
        "velloran-report: option --template does not go with --csv"},
-      {"jobs with --csv", "--csv -j 2 " + Quote(first), 2, "velloran-report: option -j does not go with --csv"},
       {"output with --json", "--json -o x " + Quote(first), 2, "velloran-report: option -o does not go with --json"},
       {"no path in CSV mode", "--csv", 2, "velloran-report: no music file or folder given"},
       {"no usable file for CSV", "--csv " + Quote(dir.File("music/notes.txt")), 1,
@@ -500,6 +499,12 @@ TEST_F(ReportCommand, CsvHasTheListTextsOfEveryReadableFile) {
   TRun run = RunReport(dir.File("work"), "--csv " + Quote(dir.File("music")) + " " + Quote(first));
   ASSERT_EQ(run.exit_code, 0) << run.err;
   EXPECT_EQ(run.err, "2 files skipped (not music or unreadable)\n");
+  // The rows come in the order the paths were given, however many files
+  // load at once.
+  for (const char* jobs : {"-j 1", "--jobs 8"})
+    EXPECT_EQ(RunReport(dir.File("work"), std::string(jobs) + " --csv " + Quote(dir.File("music")) + " " + Quote(first)).out,
+              run.out)
+        << jobs;
   ASSERT_TRUE(run.out.starts_with("\xEF\xBB\xBF"));
   test::CsvRecords records = test::ParseCsv(run.out.substr(3));
   ASSERT_EQ(records.size(), 4u);

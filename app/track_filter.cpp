@@ -1,8 +1,10 @@
 #include "app/track_filter.h"
 
 #include <numeric>
+#include <string>
 
 #include "app/tracklist_model.h"
+#include "report/engine/track_row.h"
 
 QString FoldForSearch(const QString& text) {
   // Compatibility decomposition splits "é" into "e" and a combining accent
@@ -19,6 +21,19 @@ QString FoldForSearch(const QString& text) {
   // Simple case folding keeps "ß"; full folding, as a reader expects, makes it "ss".
   return folded.toCaseFolded().replace(QChar(0xDF), QStringLiteral("ss"));
 }
+
+namespace {
+// The folded form of UTF-8 text. Most rows are plain ASCII, where folding is
+// lowering the letters: done on the bytes, then widened at once, without the
+// decomposition, which costs several times more.
+QString FoldUtf8(std::string text) {
+  for (char c : text)
+    if (static_cast<unsigned char>(c) >= 0x80) return FoldForSearch(QString::fromStdString(text));
+  for (char& c : text)
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  return QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()));
+}
+}  // namespace
 
 TTrackFilter::TTrackFilter(TTracklistModel* model, QObject* parent) : QSortFilterProxyModel(parent), FModel(model) {
   setSourceModel(model);
@@ -49,12 +64,13 @@ void TTrackFilter::SetColumns(std::vector<int> columns) {
 const QString& TTrackFilter::SearchText(const TMyNodeData& row) const {
   auto found = FSearchTexts.find(&row);
   if (found != FSearchTexts.end()) return found->second;
-  QString text;
+  // The cells joined as UTF-8 first: one conversion a row, not one a cell.
+  std::string text;
   for (int column : FColumns) {
-    text += FModel->CellText(row, column);
-    text += QChar(u'\n');  // a match never spans two cells
+    text += ColumnText(row, column);
+    text += '\n';  // a match never spans two cells
   }
-  return FSearchTexts.emplace(&row, FoldForSearch(text)).first->second;
+  return FSearchTexts.emplace(&row, FoldUtf8(std::move(text))).first->second;
 }
 
 bool TTrackFilter::filterAcceptsRow(int source_row, const QModelIndex&) const {

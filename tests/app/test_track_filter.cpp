@@ -28,6 +28,11 @@ TEST(TrackFilter, FoldingIgnoresCaseAndAccents) {
       {"Ǆemal", "dzemal"},    {"ﬁre", "fire"},                {"Ünïcödé 123", "unicode 123"},
   };
   for (const Case& c : cases) EXPECT_EQ(FoldForSearch(QString::fromUtf8(c.text)), QString::fromUtf8(c.folded)) << c.text;
+  // Every ASCII character folds as case folding alone would.
+  QString ascii;
+  for (char16_t c = 1; c < 0x80; ++c) ascii.append(QChar(c));
+  EXPECT_EQ(FoldForSearch(ascii), ascii.toCaseFolded());
+  EXPECT_EQ(FoldForSearch(QStringLiteral("AC/DC - Back In Black (1980)")), QStringLiteral("ac/dc - back in black (1980)"));
 }
 
 // The view shows the rows whose shown cells contain the text; order stays,

@@ -218,6 +218,9 @@ void TFormMain::changeEvent(QEvent* event) {
 }
 
 bool TFormMain::eventFilter(QObject* watched, QEvent* event) {
+  // The user turns to the filter: its search texts are made while they type
+  // the first letter, not after it.
+  if (watched == FFilterBox && event->type() == QEvent::FocusIn) FList->PrepareFilter();
   if (watched == FFilterBox && event->type() == QEvent::KeyPress &&
       static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape && !FFilterBox->text().isEmpty()) {
     FFilterBox->clear();

@@ -1,5 +1,7 @@
 #include "app/track_filter.h"
 
+#include <QElapsedTimer>
+
 #include <numeric>
 #include <string>
 
@@ -45,6 +47,36 @@ TTrackFilter::TTrackFilter(TTracklistModel* model, QObject* parent) : QSortFilte
   connect(model, &QAbstractItemModel::dataChanged, this, [this] { ForgetSearchTexts(); });
   connect(model, &QAbstractItemModel::rowsRemoved, this, [this] { ForgetSearchTexts(); });
   connect(model, &QAbstractItemModel::modelReset, this, [this] { ForgetSearchTexts(); });
+  // While texts are being made ahead, new or moved rows are looked at again
+  // (made rows are passed over quickly).
+  auto restart = [this] { FPrepareNext = 0; };
+  connect(model, &QAbstractItemModel::rowsInserted, this, restart);
+  connect(model, &QAbstractItemModel::layoutChanged, this, restart);
+  FPrepare.setInterval(0);
+  connect(&FPrepare, &QTimer::timeout, this, &TTrackFilter::PrepareSomeRows);
+}
+
+void TTrackFilter::ForgetSearchTexts() {
+  FSearchTexts.clear();
+  FPrepareNext = 0;
+}
+
+void TTrackFilter::PrepareSearchTexts() {
+  FPrepareNext = 0;
+  FPrepare.start();
+}
+
+bool TTrackFilter::SearchTextsReady() const { return FSearchTexts.size() == static_cast<size_t>(FModel->rowCount()); }
+
+void TTrackFilter::PrepareSomeRows() {
+  // A slice short enough that scrolling and typing stay smooth.
+  constexpr qint64 kSliceMs = 8;
+  QElapsedTimer slice;
+  slice.start();
+  const int rows = FModel->rowCount();
+  while (FPrepareNext < rows && !slice.hasExpired(kSliceMs))
+    for (int i = 0; i < 64 && FPrepareNext < rows; ++i) SearchText(FModel->Row(FPrepareNext++));
+  if (FPrepareNext >= rows) FPrepare.stop();
 }
 
 void TTrackFilter::SetText(const QString& text) {

@@ -118,6 +118,11 @@ bool TTrackView::viewportEvent(QEvent* event) {
   return QTreeView::viewportEvent(event);
 }
 
+void TTrackView::PrepareFilter() {
+  FFilter->SetColumns(ShownColumns());
+  FFilter->PrepareSearchTexts();
+}
+
 void TTrackView::SetFilterText(const QString& text) {
   FFilter->SetColumns(ShownColumns());
   FFilter->SetText(text);

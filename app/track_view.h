@@ -24,6 +24,8 @@ class TTrackView : public QTreeView, public TColumnLayoutTarget {
   TTrackFilter* Filter() const { return FFilter; }
   // Shows only the rows whose shown cells contain text (empty: every row).
   void SetFilterText(const QString& text);
+  // Readies the filter for the shown columns while the window is idle.
+  void PrepareFilter();
   // The number of rows shown, and the model row of a shown row.
   int ShownCount() const;
   int ModelRow(int shown_row) const;

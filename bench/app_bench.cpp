@@ -12,7 +12,9 @@
 //  2. sorting 100 000 rows by Title with the view attached;
 //  3. the resident size of the window holding 100 000 rows;
 //  4. the filter box over 100 000 rows: the first keystroke (search texts
-//     made) and the following ones, each with the view's relayout.
+//     made) and the following ones, each with the view's relayout; and the
+//     first keystroke as a user comes to it, 0.3 s after the box took the
+//     focus (the texts are made meanwhile while the window is idle).
 //
 //   velloran-app-bench [--cold] CORPUS VELLORAN_REPORT [RUNS]
 
@@ -258,5 +260,22 @@ int main(int argc, char* argv[]) {
   std::printf("filter %d rows: first keystroke %.3f s, later keystrokes median %.3f s (spread %.3f, max %.3f)\n",
               form.Model()->rowCount(), first.front(), Median(later), Spread(later),
               *std::max_element(later.begin(), later.end()));
+
+  // As a user comes to it: the filter box takes the focus, which starts
+  // making the search texts while the window is idle; the first letter
+  // follows 0.3 s later.
+  form.Model()->ClearList();
+  form.Model()->AppendRows(many);
+  QApplication::processEvents();
+  form.List()->PrepareFilter();
+  QElapsedTimer pause;
+  pause.start();
+  while (pause.elapsed() < 300) QApplication::processEvents(QEventLoop::AllEvents, 10);
+  QElapsedTimer keystroke;
+  keystroke.start();
+  form.SetFilterText(typed.left(1));
+  QApplication::processEvents();
+  std::printf("filter %d rows: first keystroke 0.3 s after the box took the focus %.3f s\n", form.Model()->rowCount(),
+              keystroke.nsecsElapsed() / 1e9);
   return 0;
 }

@@ -74,6 +74,25 @@ TEST(TrackFilter, ShowsMatchingRowsInOrder) {
   EXPECT_EQ(second.data(Qt::BackgroundRole).value<QColor>(), model.RowColorsOf(view.ModelRow(1), false).Background);
 }
 
+// Made ahead in idle slices, the search texts are ready before the first
+// keystroke and filter as those made at the keystroke do.
+TEST(TrackFilter, SearchTextsAreMadeAheadWhileIdle) {
+  TAudioFile audio;
+  TTracklistModel model(audio);
+  std::vector<TMyNodeData> rows;
+  for (int i = 0; i < 20000; ++i) rows.push_back(TrackOf("Song " + std::to_string(i), i % 2 ? "Björk" : "Bjork", "Pop"));
+  model.AppendRows(std::move(rows));
+  TTrackFilter filter(&model);
+  EXPECT_FALSE(filter.SearchTextsReady());
+  filter.PrepareSearchTexts();
+  EXPECT_FALSE(filter.SearchTextsReady());  // nothing is made before the event loop runs
+  ASSERT_TRUE(QTest::qWaitFor([&] { return filter.SearchTextsReady(); }, 30000));
+  filter.SetText(QStringLiteral("BJORK"));
+  EXPECT_EQ(filter.rowCount(), 20000);
+  filter.SetText(QStringLiteral("song 1999"));
+  EXPECT_EQ(filter.rowCount(), 11);  // 1999 and 19990 to 19999
+}
+
 TEST(TrackFilter, WindowFilterBoxDrivesSelectionReportAndStatus) {
   SetMessageNotifier([](const std::string&) {});
   // No state of earlier tests: settings, and a column layout that hides the artist.

@@ -77,16 +77,6 @@ TEST(FLACfile, ReadsTheFilesFlacMade) {
   }
 }
 
-// An APEv2 tag with a header, as taggers put it at the end of a file.
-std::string ApeTag() {
-  std::string item = test::LE32(3) + test::LE32(0) + "Title" + std::string(1, '\0') + "abc";
-  auto frame = [&](uint32_t flags) {
-    return "APETAGEX" + test::LE32(2000) + test::LE32(static_cast<uint32_t>(item.size() + 32)) + test::LE32(1) +
-           test::LE32(flags) + test::Fill(8);
-  };
-  return frame(0xA0000000) + item + frame(0x80000000);
-}
-
 TEST(FLACfile, BitRateCountsOnlyTheAudioFrames) {
   test::TempDir dir;
   TFLACfile flac;
@@ -101,7 +91,7 @@ TEST(FLACfile, BitRateCountsOnlyTheAudioFrames) {
     uint32_t kbps;
   } cases[] = {
       {"frames alone", blocks + test::Fill(5000, 0xAA), 5000, 40},
-      {"APEv2 and ID3v1 after them", blocks + test::Fill(5000, 0xAA) + ApeTag() + id3v1, 5000, 40},
+      {"APEv2 and ID3v1 after them", blocks + test::Fill(5000, 0xAA) + test::ApeTagWithHeader() + id3v1, 5000, 40},
       {"a block longer than the file", WithBlocks(Block(1, test::Fill(10)).substr(0, 4) + "xx"), 0, 0},
       {"no last block", WithBlocks(Block(1, test::Fill(10))), 0, 0},
       {"nothing after the blocks", blocks, 0, 0},

@@ -31,16 +31,6 @@ TEST(MonkeyFile, OldLayout) {
   EXPECT_EQ(ape.SeekElements, 0x5678u);
 }
 
-// An APEv2 tag of one item, with header and footer (96 bytes).
-std::string ApeTag() {
-  std::string item = test::LE32(3) + test::LE32(0) + "Title" + std::string(1, '\0') + "abc";
-  auto frame = [&](uint32_t flags) {
-    return "APETAGEX" + test::LE32(2000) + test::LE32(static_cast<uint32_t>(item.size() + 32)) + test::LE32(1) +
-           test::LE32(flags) + test::Fill(8);
-  };
-  return frame(0xA0000000) + item + frame(0x80000000);
-}
-
 // The bit rate is that of the compressed frames: tags, headers, seek table,
 // stored WAV header and terminating bytes are left out. Every case holds
 // one second of samples, so 12500 bytes of frames are 100 kbit/s.
@@ -72,10 +62,10 @@ TEST(MonkeyFile, BitRateCountsOnlyTheFrames) {
     uint32_t kbps;
   } cases[] = {
       {"old layout", old_start + frames, 12500, 100},
-      {"old layout with both tags after it", old_start + frames + ApeTag() + id3v1, 12500, 100},
+      {"old layout with both tags after it", old_start + frames + test::ApeTagWithHeader() + id3v1, 12500, 100},
       {"old layout, flags for peak, seek count and WAV header", flagged_start + frames, 12500, 100},
       {"descriptor layout", new_start + frames + test::Fill(4), 12500, 100},
-      {"descriptor layout with an APEv2 tag", new_start + frames + test::Fill(4) + ApeTag(), 12500, 100},
+      {"descriptor layout with an APEv2 tag", new_start + frames + test::Fill(4) + test::ApeTagWithHeader(), 12500, 100},
       {"headers only", OldHeader({}), 0, 0},
       {"a seek table longer than the file", OldHeader({.flags = 0x10, .seek = 0x40000000}) + frames, 0, 0},
   };

@@ -124,4 +124,12 @@ std::string CommentBlock(const std::string& vendor, const std::vector<std::strin
   return b;
 }
 
+std::string ApeTagWithHeader() {
+  std::string item = LE32(3) + LE32(0) + "Title" + std::string(1, '\0') + "abc";
+  auto frame = [&](uint32_t flags) {
+    return "APETAGEX" + LE32(2000) + LE32(static_cast<uint32_t>(item.size() + 32)) + LE32(1) + LE32(flags) + Fill(8);
+  };
+  return frame(0xA0000000) + item + frame(0x80000000);
+}
+
 }  // namespace test

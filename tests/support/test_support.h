@@ -51,6 +51,10 @@ std::string BE16(uint16_t v);
 std::string LE64(uint64_t v);
 std::string BE64(uint64_t v);
 
+// An APEv2 tag of one item (Title "abc") with header and footer, 96
+// bytes, as taggers put it at the end of a file.
+std::string ApeTagWithHeader();
+
 // A FLAC picture block: type, MIME type, description, 1x1 pixels of 24
 // bits, then the image bytes.
 std::string FlacPicture(uint32_t type, const std::string& mime, const std::string& description,

@@ -3,6 +3,7 @@
 #include <span>
 #include <string_view>
 
+#include "toolkit/asf_guid.h"
 #include "toolkit/file_io.h"
 #include "toolkit/temp_files.h"
 #include "toolkit/path_parts.h"
@@ -74,10 +75,6 @@ constexpr size_t kMinNameLength = 5;
 constexpr size_t kHeadBytes = 4096;
 constexpr size_t kTailBytes = 4096;
 
-// The GUID of the ASF header object, 75B22630-668E-11CF-A6D9-00AA0062CE6C,
-// as it is stored.
-constexpr std::string_view kAsfHeader("\x30\x26\xB2\x75\x8E\x66\xCF\x11\xA6\xD9\x00\xAA\x00\x62\xCE\x6C", 16);
-
 // Closes the shared file however a load ends.
 struct TCloseOnExit {
   TFile& File;
@@ -99,13 +96,13 @@ std::span<const TAudioFile::TTypeRow> TAudioFile::TypeRows() {
        .StreamLoader = &TAudioFile::LoadOgg, .Signatures = "OggS"},
       {.Type = atWMA, .Extensions = ".wma", .DisplayName = "WMA",
        .IconFamily = Wma, .PreferredTag = OwnTag,
-       .StreamLoader = &TAudioFile::LoadWma, .Signatures = kAsfHeader},
+       .StreamLoader = &TAudioFile::LoadWma, .Signatures = AsfGuidBytes(kAsfHeaderObject)},
       {.Type = atWMV, .Extensions = ".wmv", .DisplayName = "WMV",
        .IconFamily = Wma, .PreferredTag = OwnTag,
-       .StreamLoader = &TAudioFile::LoadWma, .Signatures = kAsfHeader},
+       .StreamLoader = &TAudioFile::LoadWma, .Signatures = AsfGuidBytes(kAsfHeaderObject)},
       {.Type = atASF, .Extensions = ".asf", .DisplayName = "ASF",
        .IconFamily = Wma, .PreferredTag = OwnTag,
-       .StreamLoader = &TAudioFile::LoadWma, .Signatures = kAsfHeader},
+       .StreamLoader = &TAudioFile::LoadWma, .Signatures = AsfGuidBytes(kAsfHeaderObject)},
       {.Type = atAPE, .Extensions = ".ape", .DisplayName = "APE",
        .IconFamily = Ape, .PreferredTag = OwnTag,
        .StreamLoader = &TAudioFile::LoadMonkey, .TagLoader = &TAudioFile::LoadApeTag, .Signatures = "MAC "},

@@ -350,13 +350,16 @@ bool TAudioFile::RunLoaders(const TTypeRow& row) {
 }
 
 namespace {
-// Whether one of a row's signatures lies at pos of the file.
-bool HasSignature(const TFile& file, int64_t pos, std::string_view signatures, uint8_t at) {
-  std::string bytes;
+// The bytes a signature check looks at: the longest signature (the ASF
+// GUID) at the furthest place (MP4's "ftyp" at 4) fits.
+constexpr size_t kSignatureSpan = 32;
+
+// Whether one of a row's signatures lies at "at" of the bytes.
+bool HasSignature(std::string_view bytes, std::string_view signatures, uint8_t at) {
   while (!signatures.empty()) {
     size_t bar = signatures.find('|');
     std::string_view one = signatures.substr(0, bar);
-    if (file.ReadExact(pos + at, one.size(), bytes) && bytes == one) return true;
+    if (bytes.size() >= at + one.size() && bytes.substr(at, one.size()) == one) return true;
     signatures = bar == std::string_view::npos ? std::string_view() : signatures.substr(bar + 1);
   }
   return false;
@@ -365,13 +368,16 @@ bool HasSignature(const TFile& file, int64_t pos, std::string_view signatures, u
 
 const TAudioFile::TTypeRow* TAudioFile::RowOfContent(const TTypeRow* named) const {
   // At the start, and behind an ID3v2 tag, where taggers put one in front
-  // of FLAC, Monkey's Audio and Musepack files too.
+  // of FLAC, Monkey's Audio and Musepack files too. The bytes at each place
+  // are read once for every row.
   int64_t id3v2 = GetID3v2Size(FFile);
+  std::string bytes;
   for (int64_t pos : {int64_t{0}, id3v2}) {
     if (pos != 0 && id3v2 == 0) break;
-    if (!named->Signatures.empty() && HasSignature(FFile, pos, named->Signatures, named->SignatureAt)) return named;
+    if (!FFile.ReadAt(pos, kSignatureSpan, bytes)) return nullptr;
+    if (!named->Signatures.empty() && HasSignature(bytes, named->Signatures, named->SignatureAt)) return named;
     for (const TTypeRow& row : TypeRows())
-      if (!row.Signatures.empty() && HasSignature(FFile, pos, row.Signatures, row.SignatureAt)) return &row;
+      if (!row.Signatures.empty() && HasSignature(bytes, row.Signatures, row.SignatureAt)) return &row;
   }
   return nullptr;
 }

@@ -7,8 +7,20 @@
 #include "toolkit/file_io.h"
 
 namespace {
-// Bytes handed to the sync layer at a time.
-constexpr size_t kChunk = 8192;
+// Bytes handed to the sync layer at a time. The first look at a stream
+// takes the 4 KiB that every load has read from the start of the file
+// already, so telling the codec and reading the identification header cost
+// no read of their own; a comment header with a cover then comes in a few
+// large reads.
+constexpr size_t kFirstChunk = 4096;
+constexpr size_t kChunk = 65536;
+// The search for the last granule position reads smaller chunks: what it
+// reads past the end of its window was looked at before.
+constexpr size_t kTailChunk = 8192;
+
+// How much to read at pos: the start of the file is already in memory.
+size_t ChunkAt(int64_t pos, size_t chunk) { return pos == 0 ? kFirstChunk : chunk; }
+
 // The first look at the end of the file for the last granule position;
 // it doubles until a page of the stream is found or the file is covered.
 constexpr int64_t kFirstTailWindow = 16384;
@@ -53,7 +65,7 @@ bool TOggPacketReader::NextPage() {
       if (serial != serial_) continue;
       return ogg_stream_pagein(&state_->stream, &page) == 0;
     }
-    if (!file_.ReadAt(read_pos_, kChunk, chunk) || chunk.empty()) return false;
+    if (!file_.ReadAt(read_pos_, ChunkAt(read_pos_, kChunk), chunk) || chunk.empty()) return false;
     char* buffer = ogg_sync_buffer(&state_->sync, static_cast<long>(chunk.size()));
     if (buffer == nullptr) return false;
     std::memcpy(buffer, chunk.data(), chunk.size());
@@ -103,7 +115,7 @@ int64_t LastGranuleIn(const TFile& file, uint32_t serial, int64_t begin, int64_t
       page_at += seek < 0 ? -seek : seek;
       continue;
     }
-    if (!file.ReadAt(pos, kChunk, chunk) || chunk.empty()) break;
+    if (!file.ReadAt(pos, ChunkAt(pos, kTailChunk), chunk) || chunk.empty()) break;
     char* buffer = ogg_sync_buffer(&sync, static_cast<long>(chunk.size()));
     if (buffer == nullptr) break;
     std::memcpy(buffer, chunk.data(), chunk.size());
